@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Sets everything up from nothing and runs the whole test suite: the optimised build with
+# warnings as errors, the ASan+UBSan build, and a bounded libFuzzer run of every fuzz
+# target. FUZZ_SECONDS (default 60) bounds each fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+scripts/setup.sh ci asan fuzz
+
+ctest --preset ci -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --preset asan -j "$jobs"
+
+seconds=${FUZZ_SECONDS:-60}
+for fuzzer in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$fuzzer" ] || continue
+    name=$(basename "$fuzzer")
+    echo "fuzz: $name for ${seconds}s"
+    corpus="build/fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "$corpus" \
+        "fuzz/corpus/$name" 2>"build/fuzz/$name.log" || {
+        tail -n 60 "build/fuzz/$name.log"
+        echo "fuzz: $name found a fault" >&2
+        exit 1
+    }
+done
+echo "all tests passed"

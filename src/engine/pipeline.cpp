@@ -1,0 +1,418 @@
+// The response computation: input block, cipher chain and output shaping.
+#include "pipeline.h"
+
+#include "challenge.h"
+#include "codec.h"
+#include "crypto/block.h"
+#include "crypto/des.h"
+#include "date_permutation.h"
+#include "vectors.h"
+#include "vtkc/vtkc.h"
+
+#include <cstring>
+
+namespace vtkc {
+
+namespace {
+
+// Inputs of one computation that the later stages read again.
+struct InputWords {
+    uint8_t w1[4];
+    uint8_t w2[4];
+    uint32_t timeCounter; // T before the TIME_SHIFT shift
+    uint32_t shiftedTime; // t, kept for the output stage
+    uint8_t savedByte;    // date mode
+};
+
+bool has(uint32_t flags, uint32_t flag) { return (flags & flag) != 0; }
+
+// Two decimal digits of v in one byte, truncated: (v mod 10) + 16 * (v div 10).
+uint8_t packed_decimal(int v) { return static_cast<uint8_t>((v % 10) + 16 * (v / 10)); }
+
+void form_input_words(const AlgorithmParams& params, uint32_t counter, uint32_t t0,
+                      InputWords& words) {
+    std::memset(&words, 0, sizeof words);
+    const uint32_t flags = params.flags;
+    if (has(flags, DATE_MODE)) {
+        VTKC_Calendar date{};
+        VTKC_BreakDownTime(static_cast<int32_t>(t0), &date);
+        words.w1[3] = packed_decimal(date.year);
+        words.w2[0] = packed_decimal(date.month + 1);
+        words.w2[1] = packed_decimal(date.day);
+        words.w2[2] = packed_decimal(date.hour);
+        words.w2[3] = packed_decimal((date.minute * 60 + date.second) / 36);
+        return;
+    }
+    if (has(flags, EVENT_USED) && has(flags, IV_L_USED)) {
+        write_be32(words.w1, counter);
+    }
+    const bool fifteenSecondSteps = has(flags, OATH_USED) && flag_field(flags, TIME_SHIFT) > 7;
+    words.timeCounter = fifteenSecondSteps ? t0 / 15u : t0 / 8u;
+}
+
+void gen_crypto_in(const AlgorithmParams& params, InputWords& words, Workbuffer& work) {
+    std::memset(&work, 0, sizeof work);
+    const uint32_t flags = params.flags;
+    if (has(flags, IV_L_USED)) {
+        std::memcpy(work.block, words.w1, 4);
+    }
+    if (has(flags, IV_R_USED)) {
+        std::memcpy(work.block + 4, words.w2, 4);
+    }
+    if (has(flags, DATE_MODE)) {
+        if (has(flags, LT_TI_USED)) {
+            work.block[7] = work.block[6];
+        }
+        words.savedByte = work.block[7];
+        return;
+    }
+    if (has(flags, LT_TI_USED)) {
+        const uint32_t shift = flag_field(flags, TIME_SHIFT);
+        const uint32_t bits = has(flags, OATH_USED) ? shift % 8u : shift;
+        words.shiftedTime = words.timeCounter >> bits;
+        uint8_t t[4];
+        write_be32(t, words.shiftedTime);
+        uint8_t* target = work.block + (has(flags, OATH_USED) ? 0 : 4);
+        xor_bytes(target, t, 4);
+    }
+}
+
+void gen_crypto_calc(const AlgorithmParams& params, const uint8_t secret[16],
+                     const InputStream& stream, uint8_t result[8]) {
+    const uint32_t flags = params.flags;
+    const size_t n = stream.length;
+    if (has(flags, OATH_USED)) {
+        uint8_t movingFactor[8] = {};
+        if (n == 8) {
+            std::memcpy(movingFactor + 4, stream.bytes, 4);
+        } else {
+            std::memcpy(movingFactor, stream.bytes + 8, 8);
+        }
+        uint8_t key[20];
+        std::memcpy(key, stream.bytes + 4, 4);
+        std::memcpy(key + 4, secret, 16);
+        uint8_t out[10];
+        oath_call(key, movingFactor, out);
+        std::memcpy(result, out, 8);
+        secure_wipe(key, sizeof key);
+        return;
+    }
+
+    const bool tripleDes = has(flags, TDES_USED);
+    const bool aes = has(flags, AES_USED);
+    DesKeySchedule k1{};
+    DesKeySchedule k2{};
+    des_set_key(&k1, secret);
+    if (params.doubleLength || tripleDes) {
+        des_set_key(&k2, secret + 8);
+    }
+
+    uint8_t x[8];
+    std::memcpy(x, stream.bytes, 8);
+    for (size_t p = 8; p <= n; p += 8) {
+        if (aes) {
+            aes_call(secret, x, x);
+        } else if (tripleDes) {
+            des_encrypt_block(&k1, x, x);
+            des_decrypt_block(&k2, x, x);
+            des_encrypt_block(&k1, x, x);
+        } else {
+            des_encrypt_block(&k1, x, x);
+        }
+        if (p < n) {
+            xor_bytes(x, stream.bytes + p, 8);
+        }
+    }
+    if (!tripleDes && !aes) {
+        if (params.doubleLength) {
+            des_decrypt_block(&k2, x, x);
+        }
+        if (params.doubleLength || has(flags, FINAL_DES)) {
+            des_encrypt_block(&k1, x, x);
+        }
+    }
+    std::memcpy(result, x, 8);
+    secure_wipe(&k1, sizeof k1);
+    secure_wipe(&k2, sizeof k2);
+    secure_wipe(x, sizeof x);
+}
+
+// Nibbles of 10 or more reduced by 10 (variant 0) or 6 (variant 1), high nibble first.
+void decimalize(uint8_t r[10], int variant) {
+    const int reduction = variant == 0 ? 10 : 6;
+    for (int i = 0; i < 8; ++i) {
+        int high = r[i] >> 4;
+        int low = r[i] & 0x0F;
+        if (high >= 10) {
+            high -= reduction;
+        }
+        if (low >= 10) {
+            low -= reduction;
+        }
+        r[i] = static_cast<uint8_t>((high << 4) | low);
+    }
+}
+
+// R[0-3] and R[4-7] as two 10-digit numbers, 20 digits packed into R[0-9].
+void decimal_form(uint8_t r[10]) {
+    char digits[21];
+    bytes_to_decimal20(r, digits);
+    for (int i = 0; i < 10; ++i) {
+        r[i] = static_cast<uint8_t>(((digits[2 * i] - '0') << 4) | (digits[2 * i + 1] - '0'));
+    }
+}
+
+void decimal_form_moved(uint8_t r[10]) {
+    decimal_form(r);
+    std::memmove(r, r + 2, 8);
+}
+
+void set_high_nibble(uint8_t& byte, uint32_t value) {
+    byte = static_cast<uint8_t>((byte & 0x0F) | (value << 4));
+}
+
+void set_low_nibble(uint8_t& byte, uint32_t value) {
+    byte = static_cast<uint8_t>((byte & 0xF0) | value);
+}
+
+void date_scramble(uint8_t r[10]) {
+    const std::array<uint8_t, 256>& permutation = date_permutation();
+    uint8_t a = r[4];
+    uint8_t b = r[5];
+    uint8_t c = r[6];
+    for (int round = 0; round < 6; ++round) {
+        a = permutation[a];
+        b = permutation[b];
+        c = permutation[c];
+        const uint8_t newA = static_cast<uint8_t>((c << 4) | (a >> 4));
+        const uint8_t newB = static_cast<uint8_t>((a << 4) | (b >> 4));
+        const uint8_t newC = static_cast<uint8_t>((b << 4) | (c >> 4));
+        a = newA;
+        b = newB;
+        c = newC;
+    }
+    r[4] = a;
+    r[5] = b;
+    r[6] = c;
+}
+
+enum class OutputCase { A, B, C };
+
+void copy_range(const char* h, int first, int count, char* out) {
+    // Never past the 20 characters of H: a longer request is cut at its end.
+    int written = 0;
+    for (int i = first; i < first + count && i < 20; ++i) {
+        if (i >= 0) {
+            out[written++] = h[i];
+        }
+    }
+    out[written] = '\0';
+}
+
+void gen_crypto_out(const AlgorithmParams& params, const InputWords& words,
+                    const uint8_t result[8], ResponseOutput& out) {
+    const uint32_t flags = params.flags;
+    const int e = params.encoding;
+    uint8_t r[10] = {};
+    std::memcpy(r, result, 8);
+
+    if (has(flags, AUT32_EXOR)) {
+        for (int i = 0; i < 4; ++i) {
+            r[i] ^= r[i + 4];
+        }
+    }
+    const bool decimalDigits = has(flags, DEC_TIME_DIGIT) || has(flags, DEC_EVENT_DIGIT);
+    OutputCase outputCase = OutputCase::B;
+    if (e == ENCODING_DECIMAL_HALVES && !decimalDigits) {
+        outputCase = OutputCase::A;
+        decimal_form(r);
+    } else if (!has(flags, DATE_MODE)) {
+        if (e == ENCODING_DECIMAL) {
+            decimalize(r, 0);
+        } else if (e == ENCODING_DECIMAL_HALVES) {
+            decimal_form_moved(r);
+        }
+        const bool halves = e == ENCODING_DECIMAL_HALVES;
+        if (has(flags, LT_TI_USED) && (!halves || has(flags, DEC_TIME_DIGIT))) {
+            set_high_nibble(r[0], words.shiftedTime % 10u);
+        }
+        if (has(flags, EVENT_USED) && (!halves || has(flags, DEC_EVENT_DIGIT))) {
+            set_low_nibble(r[0], read_be32(words.w1) % 10u);
+        }
+        if (has(flags, IV_COMBINE)) {
+            uint8_t v[8];
+            std::memcpy(v, words.w2, 4);
+            std::memcpy(v + 4, words.w1, 4);
+            for (int i = 0; i < 8; ++i) {
+                if (e == ENCODING_DECIMAL) {
+                    const int high = ((r[i] >> 4) + (v[i] >> 4)) % 10;
+                    const int low = ((r[i] & 0x0F) + (v[i] & 0x0F)) % 10;
+                    r[i] = static_cast<uint8_t>((high << 4) | low);
+                } else {
+                    r[i] ^= v[i];
+                }
+            }
+        }
+    } else {
+        outputCase = OutputCase::C;
+        r[2] ^= r[0];
+        r[3] ^= r[1];
+        r[4] ^= r[6];
+        r[5] ^= r[7];
+        if (e == ENCODING_DECIMAL) {
+            decimalize(r, 1);
+        } else if (e == ENCODING_DECIMAL_HALVES) {
+            decimal_form_moved(r);
+        }
+        r[6] = words.savedByte;
+        date_scramble(r);
+    }
+
+    char h[21];
+    bytes_to_hex(r, 10, h);
+    const int l = params.responseLength;
+    const int hl = params.hostLength;
+    switch (outputCase) {
+    case OutputCase::A:
+        copy_range(h, 20 - l, l, out.response);
+        break;
+    case OutputCase::B:
+        copy_range(h, 0, l, out.response);
+        break;
+    case OutputCase::C:
+        copy_range(h, hl + l < 15 ? 14 - l : hl, l, out.response);
+        break;
+    }
+    out.host[0] = '\0';
+    if (hl >= 1 && hl <= 14 && hl + l <= 20) {
+        switch (outputCase) {
+        case OutputCase::A:
+            copy_range(h, 20 - l - hl, hl, out.host);
+            break;
+        case OutputCase::B:
+            copy_range(h, l, hl, out.host);
+            break;
+        case OutputCase::C:
+            copy_range(h, hl + l < 15 ? 14 - l - hl : 0, hl, out.host);
+            break;
+        }
+    }
+    secure_wipe(r, sizeof r);
+}
+
+} // namespace
+
+char check_character(const char* text, size_t length, int modulus) {
+    const int m = modulus;
+    int p = m;
+    for (size_t i = 0; i < length; ++i) {
+        const int v = hex_value(text[i]);
+        int s = p + v;
+        // Repeated so that values of M or more (A-F under M = 10, or 255 for characters that
+        // are no hexadecimal digit) stay inside the range.
+        while (s > m) {
+            s -= m;
+        }
+        p = 2 * s;
+        while (p > m + 1) {
+            p -= m + 1;
+        }
+    }
+    int c = (m + 1) - p;
+    if (c == m) {
+        c = 0;
+    }
+    return static_cast<char>(c < 10 ? '0' + c : 'A' + (c - 10));
+}
+
+int compute_response(const uint8_t s[56], uint8_t d[56], int application, FieldSlots* fields,
+                     int32_t now, int32_t timeShift, ResponseOutput* out) {
+    out->response[0] = '\0';
+    out->host[0] = '\0';
+    if (d[dv::STATE] == dv::STATE_BLANK) {
+        return VTKC_ERR_NOT_ACTIVATED;
+    }
+    const AlgorithmParams params = derive_params(s, application);
+    const uint32_t flags = params.flags;
+    // Date mode with the event counter needs a caller-supplied value no operation offers.
+    if (has(flags, DATE_MODE) && has(flags, EVENT_USED)) {
+        return VTKC_ERR_ENHANCED_SG;
+    }
+    const ApplicationLayout layout = application_layout(application);
+    const uint32_t counter = has(flags, EVENT_USED) ? read_be32(d + layout.counter) + 1u : 0u;
+    const uint32_t t0 = has(flags, LT_TI_USED)
+                            ? static_cast<uint32_t>(now) + static_cast<uint32_t>(timeShift)
+                            : 0u;
+    InputWords words{};
+    form_input_words(params, counter, t0, words);
+
+    FieldSlots noFields = {};
+    FieldSlots& working = fields != nullptr ? *fields : noFields;
+    int lengths[8] = {};
+    const bool challenge = has(flags, CHAL1_USED) || has(flags, CHAL2_USED);
+    if (challenge) {
+        const int code = validate_fields(params, working, lengths);
+        if (code != VTKC_OK) {
+            return code;
+        }
+    }
+
+    Workbuffer work{};
+    InputStream stream{};
+    gen_crypto_in(params, words, work);
+    if (challenge && params.fieldCount != 0) {
+        const Workbuffer inputBlock = work;
+        if (has(flags, OATH_USED)) {
+            append_block(stream, work);
+        }
+        const int code = gen_crypto_chal(params, working, lengths, work, stream);
+        if (code != VTKC_OK) {
+            secure_wipe(&stream, sizeof stream);
+            return code;
+        }
+        // Fields that complete no block leave the input block as the stream's only block.
+        if (stream.length == 0) {
+            work = inputBlock;
+            append_block(stream, work);
+        }
+    } else {
+        append_block(stream, work);
+    }
+
+    uint8_t result[8];
+    gen_crypto_calc(params, d + dv::TOKEN_SECRET, stream, result);
+    gen_crypto_out(params, words, result, *out);
+    secure_wipe(result, sizeof result);
+    secure_wipe(&stream, sizeof stream);
+
+    if (params.appendCheck) {
+        const size_t length = std::strlen(out->response);
+        const int modulus = params.encoding == ENCODING_HEX ? 16 : 10;
+        out->response[length] = check_character(out->response, length, modulus);
+        out->response[length + 1] = '\0';
+    }
+    if (has(flags, EVENT_USED)) {
+        write_be32(d + layout.counter, counter);
+    }
+    return VTKC_OK;
+}
+
+int check_output_lengths(const uint8_t s[56], int application, const ResponseOutput& out) {
+    const uint8_t* block = s + application_layout(application).block;
+    const int l = block[sv::APP_LENGTHS] & 0x0F;
+    const int h = block[sv::APP_LENGTHS] >> 4;
+    const int c = block[sv::APP_CHECK_DIGIT];
+    if (c != 0 && h != 0) {
+        return VTKC_ERR_CHECK_WITH_HOST;
+    }
+    const size_t expectedResponse = static_cast<size_t>((l == 0 ? 16 : l) + (c != 0 ? 1 : 0));
+    if (std::strlen(out.response) != expectedResponse) {
+        return VTKC_ERR_RESPONSE_LENGTH;
+    }
+    if (std::strlen(out.host) != static_cast<size_t>(h)) {
+        return VTKC_ERR_HOST_LENGTH;
+    }
+    return VTKC_OK;
+}
+
+} // namespace vtkc
