@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then configures and
-# builds one preset (default: ci). Usage: scripts/setup.sh [preset...]
+# builds each preset named (default: ci). Usage: scripts/setup.sh [--packages-only] [preset...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +27,8 @@ if ((${#missing[@]})); then
     "${sudo[@]}" apt-get update -qq
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+if [ "${1:-}" = "--packages-only" ]; then exit 0; fi
 
 presets=("$@")
 if ((${#presets[@]} == 0)); then presets=(ci); fi

@@ -19,8 +19,10 @@ for fuzzer in build/fuzz/fuzz/fuzz_*; do
     echo "fuzz: $name for ${seconds}s"
     corpus="build/fuzz/corpus/$name"
     mkdir -p "$corpus"
-    "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "$corpus" \
-        "fuzz/corpus/$name" 2>"build/fuzz/$name.log" || {
+    seeds=()
+    if [ -d "fuzz/corpus/$name" ]; then seeds=("fuzz/corpus/$name"); fi
+    "$fuzzer" -max_total_time="$seconds" -artifact_prefix="build/fuzz/$name-" \
+        "$corpus" "${seeds[@]}" 2>"build/fuzz/$name.log" || {
         tail -n 60 "build/fuzz/$name.log"
         echo "fuzz: $name found a fault" >&2
         exit 1

@@ -195,9 +195,8 @@ int activation_core(uint8_t s[56], uint8_t d[56], const ActivationInput& input) 
         return code;
     }
     const uint8_t state = d[dv::STATE];
-    if (state == dv::STATE_BLANK ||
-        (state == dv::STATE_ACTIVATION_ERROR &&
-         d[dv::ACTIVATION_TRIES_LEFT] == s[sv::ACTIVATION_TRIES])) {
+    if (state == dv::STATE_BLANK || (state == dv::STATE_ACTIVATION_ERROR &&
+                                     d[dv::ACTIVATION_TRIES_LEFT] == s[sv::ACTIVATION_TRIES])) {
         d[dv::STATE] = dv::STATE_ACTIVE;
     }
     return VTKC_OK;
@@ -265,8 +264,8 @@ constexpr size_t CODE_POSITION = 126;
 
 // Splits activation data into the SV (secret deciphered with the transport key), the serial
 // and the code parts; the core of VTKC_ActivateEx.
-int split_activation_data(const char* data, const char* password, uint8_t s[56],
-                          char serial[8], char code1[21], char code2[21], uint8_t key[16]) {
+int split_activation_data(const char* data, const char* password, uint8_t s[56], char serial[8],
+                          char code1[21], char code2[21], uint8_t key[16]) {
     ActivationData layout{};
     if (!read_layout(data, layout)) {
         return VTKC_ERR_ACTIVATION_LENGTH;
@@ -347,8 +346,7 @@ extern "C" int VTKC_ActivateOffline(const char* sv_text, const char* serial, con
 }
 
 extern "C" int VTKC_ActivateEx(const char* activation_data, uint8_t sv[VTKC_VECTOR_SIZE],
-                               const char* activation_password,
-                               char serial[VTKC_SERIAL_DIGITS + 1],
+                               const char* activation_password, char serial[VTKC_SERIAL_DIGITS + 1],
                                char code1[VTKC_CODE_PART_DIGITS + 1],
                                char code2[VTKC_CODE_PART_DIGITS + 1],
                                uint8_t transport_key_out[VTKC_TRANSPORT_KEY_SIZE]) {
@@ -363,8 +361,8 @@ extern "C" int VTKC_ActivateEx(const char* activation_data, uint8_t sv[VTKC_VECT
     char part1[VTKC_CODE_PART_DIGITS + 1];
     char part2[VTKC_CODE_PART_DIGITS + 1];
     uint8_t key[16];
-    const int code =
-        split_activation_data(activation_data, activation_password, s, serialText, part1, part2, key);
+    const int code = split_activation_data(activation_data, activation_password, s, serialText,
+                                           part1, part2, key);
     if (code == VTKC_OK) {
         std::memcpy(sv, s, 56);
         if (serial != nullptr) {

@@ -14,7 +14,9 @@ constexpr int MAX_FIELD_LENGTH = 16;
 // A field without a terminator among its first 17 positions is too long.
 constexpr int SCAN_LIMIT = 17;
 
-bool ends_field(char c) { return c == '\0' || c == ' '; }
+bool ends_field(char c) {
+    return c == '\0' || c == ' ';
+}
 
 bool in_alphabet(char c, bool letters) {
     if (is_decimal_digit(c)) {
@@ -29,7 +31,9 @@ void xor_half(uint8_t block[8], const uint8_t challenge[32], size_t offset) {
     }
 }
 
-char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char to_upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The field list ends at a field that is empty or starts with a space.
 bool field_is_absent(const FieldSlots& fields, int index) {

@@ -35,7 +35,7 @@ int validate_fields(const AlgorithmParams& params, FieldSlots& fields, int lengt
 
 // Appends the blocks of the data fields to the stream, starting from the workbuffer as the
 // input stage left it. Returns 0 or VTKC_ERR_CHALLENGE_OVERFLOW.
-int gen_crypto_chal(const AlgorithmParams& params, const FieldSlots& fields,
-                    const int lengths[8], Workbuffer& work, InputStream& stream);
+int gen_crypto_chal(const AlgorithmParams& params, const FieldSlots& fields, const int lengths[8],
+                    Workbuffer& work, InputStream& stream);
 
 } // namespace vtkc

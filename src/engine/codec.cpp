@@ -63,7 +63,9 @@ void key_text_to_bytes(const char* keyText, uint8_t key[16]) {
     hex_to_bytes_unchecked(keyText, key, 16);
 }
 
-void key_bytes_to_text(const uint8_t key[16], char keyText[33]) { bytes_to_hex(key, 16, keyText); }
+void key_bytes_to_text(const uint8_t key[16], char keyText[33]) {
+    bytes_to_hex(key, 16, keyText);
+}
 
 namespace {
 uint32_t decimal10_value(const char* digits) {

@@ -6,7 +6,9 @@
 
 namespace vtkc {
 
-inline uint8_t char_code(char c) { return static_cast<uint8_t>(c); }
+inline uint8_t char_code(char c) {
+    return static_cast<uint8_t>(c);
+}
 
 inline uint32_t read_be32(const uint8_t* bytes) {
     return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
@@ -20,8 +22,12 @@ inline void write_be32(uint8_t* bytes, uint32_t value) {
     bytes[3] = static_cast<uint8_t>(value);
 }
 
-inline bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_upper_hex_digit(char c) { return is_decimal_digit(c) || (c >= 'A' && c <= 'F'); }
+inline bool is_decimal_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool is_upper_hex_digit(char c) {
+    return is_decimal_digit(c) || (c >= 'A' && c <= 'F');
+}
 // Letter of either case, digit or full stop.
 bool is_password_char(char c);
 // 0-15 for 0-9, A-F, a-f; 255 for any other character.

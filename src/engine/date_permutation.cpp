@@ -14,7 +14,9 @@ namespace vtkc {
 
 namespace {
 
-constexpr bool is_decimal_byte(unsigned value) { return (value >> 4) <= 9 && (value & 0x0F) <= 9; }
+constexpr bool is_decimal_byte(unsigned value) {
+    return (value >> 4) <= 9 && (value & 0x0F) <= 9;
+}
 
 struct Xorshift32 {
     uint32_t state;
@@ -68,7 +70,9 @@ constexpr std::array<uint8_t, 256> table = build_table();
 
 } // namespace
 
-const std::array<uint8_t, 256>& date_permutation() { return table; }
+const std::array<uint8_t, 256>& date_permutation() {
+    return table;
+}
 
 } // namespace vtkc
 

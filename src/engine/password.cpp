@@ -170,8 +170,7 @@ int apply_verification(const uint8_t s[56], uint8_t d[56], bool match) {
 } // namespace
 
 extern "C" int VTKC_VerifyPassword(const uint8_t sv[VTKC_VECTOR_SIZE], uint8_t dv[VTKC_VECTOR_SIZE],
-                                   const char* password,
-                                   char key_text[VTKC_KEY_TEXT_LENGTH + 1]) {
+                                   const char* password, char key_text[VTKC_KEY_TEXT_LENGTH + 1]) {
     if (sv == nullptr) {
         return VTKC_ERR_MISSING_SV;
     }

@@ -16,7 +16,6 @@ void derive_password_key(const uint8_t sv[56], const uint8_t dv[56], const char*
 int password_check_value(const uint8_t sv[56], const char* password, uint8_t check[4]);
 
 // Re-enciphers both secrets of the records in place; oldKey nullptr means they are in clear.
-void rekey_secrets(uint8_t sv[56], uint8_t dv[56], const uint8_t* oldKey,
-                   const uint8_t newKey[16]);
+void rekey_secrets(uint8_t sv[56], uint8_t dv[56], const uint8_t* oldKey, const uint8_t newKey[16]);
 
 } // namespace vtkc

@@ -24,10 +24,14 @@ struct InputWords {
     uint8_t savedByte;    // date mode
 };
 
-bool has(uint32_t flags, uint32_t flag) { return (flags & flag) != 0; }
+bool has(uint32_t flags, uint32_t flag) {
+    return (flags & flag) != 0;
+}
 
 // Two decimal digits of v in one byte, truncated: (v mod 10) + 16 * (v div 10).
-uint8_t packed_decimal(int v) { return static_cast<uint8_t>((v % 10) + 16 * (v / 10)); }
+uint8_t packed_decimal(int v) {
+    return static_cast<uint8_t>((v % 10) + 16 * (v / 10));
+}
 
 void form_input_words(const AlgorithmParams& params, uint32_t counter, uint32_t t0,
                       InputWords& words) {
@@ -198,10 +202,13 @@ void date_scramble(uint8_t r[10]) {
 
 enum class OutputCase { A, B, C };
 
-void copy_range(const char* h, int first, int count, char* out) {
-    // Never past the 20 characters of H: a longer request is cut at its end.
-    int written = 0;
-    for (int i = first; i < first + count && i < 20; ++i) {
+// Copies H[first ... first + count - 1] and a terminator. Never past the 20 characters of H,
+// and never more than the output holds: a longer request is cut (the final length check
+// then reports it).
+template <size_t Capacity>
+void copy_range(const char* h, int first, int count, char (&out)[Capacity]) {
+    size_t written = 0;
+    for (int i = first; i < first + count && i < 20 && written + 1 < Capacity; ++i) {
         if (i >= 0) {
             out[written++] = h[i];
         }
@@ -209,8 +216,8 @@ void copy_range(const char* h, int first, int count, char* out) {
     out[written] = '\0';
 }
 
-void gen_crypto_out(const AlgorithmParams& params, const InputWords& words,
-                    const uint8_t result[8], ResponseOutput& out) {
+void gen_crypto_out(const AlgorithmParams& params, const InputWords& words, const uint8_t result[8],
+                    ResponseOutput& out) {
     const uint32_t flags = params.flags;
     const int e = params.encoding;
     uint8_t r[10] = {};
@@ -340,9 +347,8 @@ int compute_response(const uint8_t s[56], uint8_t d[56], int application, FieldS
     }
     const ApplicationLayout layout = application_layout(application);
     const uint32_t counter = has(flags, EVENT_USED) ? read_be32(d + layout.counter) + 1u : 0u;
-    const uint32_t t0 = has(flags, LT_TI_USED)
-                            ? static_cast<uint32_t>(now) + static_cast<uint32_t>(timeShift)
-                            : 0u;
+    const uint32_t t0 =
+        has(flags, LT_TI_USED) ? static_cast<uint32_t>(now) + static_cast<uint32_t>(timeShift) : 0u;
     InputWords words{};
     form_input_words(params, counter, t0, words);
 

@@ -25,7 +25,9 @@ void system_clock(VTKC_ClockReading* now) {
 
 std::atomic<VTKC_ClockFunction> installedClock{system_clock};
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floor_div(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 } // namespace
 
@@ -57,9 +59,8 @@ extern "C" int32_t VTKC_TimeFromReading(const VTKC_ClockReading* reading) {
         return -1;
     }
     const int64_t days = days_from_civil(reading->year, month + 1, reading->day);
-    const int64_t seconds =
-        days * 86400 + int64_t{reading->hour} * 3600 + int64_t{reading->minute} * 60 +
-        reading->second;
+    const int64_t seconds = days * 86400 + int64_t{reading->hour} * 3600 +
+                            int64_t{reading->minute} * 60 + reading->second;
     // The time value is 32 bits wide; later dates wrap as the platform's 32-bit value did.
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seconds)));
 }
@@ -99,8 +100,7 @@ extern "C" void VTKC_BreakDownTime(int32_t time, VTKC_Calendar* out) {
     out->yearday = static_cast<int>(days - days_from_civil(year, 1, 1));
 }
 
-extern "C" int VTKC_FormatClock(const VTKC_Calendar* calendar,
-                                char out[VTKC_CLOCK_TEXT_CAPACITY]) {
+extern "C" int VTKC_FormatClock(const VTKC_Calendar* calendar, char out[VTKC_CLOCK_TEXT_CAPACITY]) {
     static constexpr char dayNames[] = "SunMonTueWedThuFriSat";
     static constexpr char monthNames[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
     if (calendar == nullptr || out == nullptr) {
@@ -111,10 +111,9 @@ extern "C" int VTKC_FormatClock(const VTKC_Calendar* calendar,
     const bool monthKnown = calendar->month >= 0 && calendar->month <= 11;
     const char* dayName = dayKnown ? dayNames + 3 * calendar->weekday : "???";
     const char* monthName = monthKnown ? monthNames + 3 * calendar->month : "???";
-    const int length = std::snprintf(out, VTKC_CLOCK_TEXT_CAPACITY,
-                                     "%.3s %.3s %02d %.2d:%.2d:%.2d %d\n", dayName, monthName,
-                                     calendar->day, calendar->hour, calendar->minute,
-                                     calendar->second, calendar->year + 1900);
+    const int length = std::snprintf(
+        out, VTKC_CLOCK_TEXT_CAPACITY, "%.3s %.3s %02d %.2d:%.2d:%.2d %d\n", dayName, monthName,
+        calendar->day, calendar->hour, calendar->minute, calendar->second, calendar->year + 1900);
     return length < VTKC_CLOCK_TEXT_CAPACITY ? length : VTKC_CLOCK_TEXT_CAPACITY - 1;
 }
 

@@ -23,18 +23,15 @@ void counter_text(const uint8_t s[56], const uint8_t d[56], int application, cha
 }
 
 bool uses_time(const uint8_t s[56], int application) {
-    return (read_be32(s + application_layout(application).block + sv::APP_FLAGS) & LT_TI_USED) !=
-           0;
+    return (read_be32(s + application_layout(application).block + sv::APP_FLAGS) & LT_TI_USED) != 0;
 }
 
 } // namespace
 
-extern "C" int VTKC_GetTokenInfo(const uint8_t sv[VTKC_VECTOR_SIZE],
-                                 const uint8_t dv[VTKC_VECTOR_SIZE],
-                                 char serial[VTKC_SERIAL_LENGTH + 1],
-                                 char counter1[VTKC_COUNTER_TEXT_CAPACITY],
-                                 char counter2[VTKC_COUNTER_TEXT_CAPACITY],
-                                 char clock[VTKC_CLOCK_TEXT_CAPACITY]) {
+extern "C" int
+VTKC_GetTokenInfo(const uint8_t sv[VTKC_VECTOR_SIZE], const uint8_t dv[VTKC_VECTOR_SIZE],
+                  char serial[VTKC_SERIAL_LENGTH + 1], char counter1[VTKC_COUNTER_TEXT_CAPACITY],
+                  char counter2[VTKC_COUNTER_TEXT_CAPACITY], char clock[VTKC_CLOCK_TEXT_CAPACITY]) {
     if (sv == nullptr) {
         return VTKC_ERR_MISSING_SV;
     }

@@ -12,15 +12,13 @@ namespace vtkc {
 void decipher_secrets(uint8_t svRecord[56], uint8_t dvRecord[56], const uint8_t key[16]) {
     tdes_decrypt_masked(key, svRecord + sv::STATIC_SECRET, svRecord + sv::STATIC_SECRET, 16,
                         nullptr);
-    tdes_decrypt_masked(key, dvRecord + dv::TOKEN_SECRET, dvRecord + dv::TOKEN_SECRET, 16,
-                        nullptr);
+    tdes_decrypt_masked(key, dvRecord + dv::TOKEN_SECRET, dvRecord + dv::TOKEN_SECRET, 16, nullptr);
 }
 
 void encipher_secrets(uint8_t svRecord[56], uint8_t dvRecord[56], const uint8_t key[16]) {
     tdes_encrypt_masked(key, svRecord + sv::STATIC_SECRET, svRecord + sv::STATIC_SECRET, 16,
                         nullptr);
-    tdes_encrypt_masked(key, dvRecord + dv::TOKEN_SECRET, dvRecord + dv::TOKEN_SECRET, 16,
-                        nullptr);
+    tdes_encrypt_masked(key, dvRecord + dv::TOKEN_SECRET, dvRecord + dv::TOKEN_SECRET, 16, nullptr);
 }
 
 bool is_activated_state(uint8_t state) {
@@ -121,10 +119,14 @@ extern "C" int VTKC_CheckStaticVector(const uint8_t s[VTKC_VECTOR_SIZE]) {
         bool checkFieldCount;
         ApplicationCodes codes;
     } applications[] = {
-        {sv::APP1, sv::APP1_ENCODING, false,
+        {sv::APP1,
+         sv::APP1_ENCODING,
+         false,
          {VTKC_ERR_SV_APP1_RESPONSE, VTKC_ERR_SV_APP1_HOST, VTKC_ERR_SV_APP1_LENGTHS,
           VTKC_ERR_SV_APP1_CHECK_HOST}},
-        {sv::APP2, sv::APP2_ENCODING, true,
+        {sv::APP2,
+         sv::APP2_ENCODING,
+         true,
          {VTKC_ERR_SV_APP2_RESPONSE, VTKC_ERR_SV_APP2_HOST, VTKC_ERR_SV_APP2_LENGTHS,
           VTKC_ERR_SV_APP2_CHECK_HOST}},
     };

@@ -8,6 +8,7 @@
 
 namespace vtkc {
 
+// key may be NULL when keyLength is 0, data when dataLength is 0.
 void hmac_sha1(const uint8_t* key, size_t keyLength, const uint8_t* data, size_t dataLength,
                uint8_t mac[20]);
 

@@ -14,10 +14,12 @@ struct Md5Context {
 };
 
 void md5_init(Md5Context* context);
+// data may be NULL when length is 0; any alignment.
 void md5_update(Md5Context* context, const uint8_t* data, size_t length);
 // Writes the digest and wipes the context.
 void md5_final(Md5Context* context, uint8_t digest[16]);
 
+// One-shot digest; data may be NULL when length is 0.
 void md5(const uint8_t* data, size_t length, uint8_t digest[16]);
 
 } // namespace vtkc

@@ -14,6 +14,7 @@ struct Sha1Context {
 };
 
 void sha1_init(Sha1Context* context);
+// data may be NULL when length is 0; any alignment.
 void sha1_update(Sha1Context* context, const uint8_t* data, size_t length);
 // Writes the digest and wipes the context.
 void sha1_final(Sha1Context* context, uint8_t digest[20]);

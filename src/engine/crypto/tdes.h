@@ -8,6 +8,7 @@
 
 namespace vtkc {
 
+// Holds key material: wipe it after use.
 struct TdesKeySchedule {
     DesKeySchedule k1;
     DesKeySchedule k2;

@@ -95,24 +95,24 @@ enum {
     VTKC_ERR_SV_APP2_LENGTHS = -5053,
     VTKC_ERR_SV_APP2_CHECK_HOST = -5054,
     VTKC_ERR_SV_APP2_HOST = -5055,
-    VTKC_ERR_SV_APP_ENABLED = -5056,    /* byte 38 or 47 neither 0 nor 1 */
-    VTKC_ERR_SV_OUTPUT_ENCODING = -5057, /* byte 39 or 49 not 0, 1 or 2 */
-    VTKC_ERR_SV_FIELD_COUNT = -5058,    /* byte 48 above 8 */
-    VTKC_ERR_SV_LENGTH = -5062,         /* byte 0 */
-    VTKC_ERR_SV_DATA_LENGTH = -5063,    /* byte 21 */
-    VTKC_ERR_SV_CHECK_METHOD = -5064,   /* byte 23 */
-    VTKC_ERR_SV_MIN_PASSWORD = -5065,   /* byte 24 */
-    VTKC_ERR_SV_CHANGE_POLICY = -5066,  /* byte 25 */
-    VTKC_ERR_SV_PASSWORD_TRIES = -5067, /* byte 26 */
-    VTKC_ERR_SV_SECONDARY_TRIES = -5068, /* byte 27 */
-    VTKC_ERR_SV_DISPLAY_SECONDS = -5069, /* byte 28 */
-    VTKC_ERR_SV_VERSION = -5070,         /* byte 1 */
+    VTKC_ERR_SV_APP_ENABLED = -5056,      /* byte 38 or 47 neither 0 nor 1 */
+    VTKC_ERR_SV_OUTPUT_ENCODING = -5057,  /* byte 39 or 49 not 0, 1 or 2 */
+    VTKC_ERR_SV_FIELD_COUNT = -5058,      /* byte 48 above 8 */
+    VTKC_ERR_SV_LENGTH = -5062,           /* byte 0 */
+    VTKC_ERR_SV_DATA_LENGTH = -5063,      /* byte 21 */
+    VTKC_ERR_SV_CHECK_METHOD = -5064,     /* byte 23 */
+    VTKC_ERR_SV_MIN_PASSWORD = -5065,     /* byte 24 */
+    VTKC_ERR_SV_CHANGE_POLICY = -5066,    /* byte 25 */
+    VTKC_ERR_SV_PASSWORD_TRIES = -5067,   /* byte 26 */
+    VTKC_ERR_SV_SECONDARY_TRIES = -5068,  /* byte 27 */
+    VTKC_ERR_SV_DISPLAY_SECONDS = -5069,  /* byte 28 */
+    VTKC_ERR_SV_VERSION = -5070,          /* byte 1 */
     VTKC_ERR_SV_ACTIVATION_TRIES = -5071, /* byte 50 */
 
-    VTKC_ERR_WRONG_CODE = -5081,        /* wrong activation code, tries left */
-    VTKC_ERR_WRONG_CODE_ERASED = -5082, /* wrong activation code, tries exhausted, erased */
+    VTKC_ERR_WRONG_CODE = -5081,         /* wrong activation code, tries left */
+    VTKC_ERR_WRONG_CODE_ERASED = -5082,  /* wrong activation code, tries exhausted, erased */
     VTKC_ERR_NO_PASSWORD_NO_KEY = -5096, /* activation with neither password nor key text */
-    VTKC_ERR_WRONG_PASSWORD = -5101,    /* wrong password, tries left */
+    VTKC_ERR_WRONG_PASSWORD = -5101,     /* wrong password, tries left */
 
     VTKC_ERR_MISSING_ACTIVATION_DATA = -5130,
     VTKC_ERR_MISSING_SV = -5131,
@@ -125,7 +125,7 @@ enum {
     VTKC_ERR_MISSING_INFO_OUTPUT = -5138,
 
     /* Codes of this implementation. */
-    VTKC_ERR_ENHANCED_SG = -5140,      /* date mode with the event counter is not offered */
+    VTKC_ERR_ENHANCED_SG = -5140,       /* date mode with the event counter is not offered */
     VTKC_ERR_CHALLENGE_OVERFLOW = -5141 /* concatenated fields need more than 72 bytes */
 };
 
@@ -188,8 +188,8 @@ int VTKC_ChangePassword(uint8_t sv[VTKC_VECTOR_SIZE], uint8_t dv[VTKC_VECTOR_SIZ
 
 /* Re-enciphers both secrets from old_key (NULL or empty: the secrets are in clear) to
  * new_key. */
-int VTKC_ChangeKey(uint8_t sv[VTKC_VECTOR_SIZE], uint8_t dv[VTKC_VECTOR_SIZE],
-                   const char* old_key, const char* new_key);
+int VTKC_ChangeKey(uint8_t sv[VTKC_VECTOR_SIZE], uint8_t dv[VTKC_VECTOR_SIZE], const char* old_key,
+                   const char* new_key);
 
 /* ---- Activation ---------------------------------------------------------------------- */
 
