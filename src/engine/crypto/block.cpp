@@ -6,6 +6,7 @@
 #include "byte_order.h"
 #include "hmac_sha1.h"
 #include "tdes.h"
+#include "wipe.h"
 
 #include <cstdint>
 #include <cstring>
@@ -97,19 +98,7 @@ void xor_bytes(uint8_t* target, const uint8_t* other, size_t length) {
 }
 
 void secure_wipe(void* buffer, size_t length) {
-    if (length == 0) {
-        return;
-    }
-    std::memset(buffer, 0, length);
-#if defined(__GNUC__)
-    // Tells the optimiser the zeros are read, so the memset above cannot be dropped.
-    __asm__ __volatile__("" : : "r"(buffer) : "memory");
-#else
-    volatile uint8_t* bytes = static_cast<volatile uint8_t*>(buffer);
-    for (size_t i = 0; i < length; ++i) {
-        bytes[i] = 0;
-    }
-#endif
+    detail::wipe(buffer, length);
 }
 
 } // namespace vtkc

@@ -102,7 +102,8 @@ constexpr std::array<std::array<uint32_t, 64>, 8> make_sp_boxes() {
         for (unsigned group = 0; group < 64; ++group) {
             const unsigned row = ((group >> 4) & 2) | (group & 1);
             const unsigned column = (group >> 1) & 0xF;
-            // S-box j's four output bits are bits 4j+1 ... 4j+4 of the input of P.
+            // The four output bits of S-box (box + 1) are bits 4 box + 1 ... 4 box + 4 of P's
+            // input.
             const uint32_t sOutput = static_cast<uint32_t>(sBoxes[box][row][column])
                                      << (28 - 4 * box);
             uint32_t permuted = 0;
@@ -172,11 +173,11 @@ struct KeyHalves {
 // columns 7, 6, 5 and the bottom half of column 4. The transposition turns columns into bytes.
 constexpr KeyHalves permuted_choice_1(uint64_t keyLittleEndian) {
     const uint64_t columns = transpose_8x8(keyLittleEndian);
-    const auto column = [columns](int index) {
-        return static_cast<uint32_t>(columns >> (56 - 8 * index)) & 0xFFu;
+    const auto column = [columns](int number) { // 1 ... 8
+        return static_cast<uint32_t>(columns >> (64 - 8 * number)) & 0xFFu;
     };
     return {static_cast<uint32_t>(columns >> 36),
-            column(6) << 20 | column(5) << 12 | column(4) << 4 | (column(3) & 0xFu)};
+            column(7) << 20 | column(6) << 12 | column(5) << 4 | (column(4) & 0xFu)};
 }
 
 constexpr bool permuted_choice_1_matches_table() {

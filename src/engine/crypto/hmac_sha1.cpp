@@ -2,8 +2,8 @@
 // the 64-byte block. Keys longer than 20 bytes are first replaced by their SHA-1 digest.
 #include "hmac_sha1.h"
 
-#include "block.h"
 #include "sha1.h"
+#include "wipe.h"
 
 #include <cstdint>
 #include <cstring>
@@ -48,9 +48,9 @@ void hmac_sha1(const uint8_t* key, size_t keyLength, const uint8_t* data, size_t
     sha1_update(&context, inner, sizeof inner);
     sha1_final(&context, mac);
 
-    secure_wipe(paddedKey, sizeof paddedKey);
-    secure_wipe(padded, sizeof padded);
-    secure_wipe(inner, sizeof inner);
+    detail::wipe(paddedKey, sizeof paddedKey);
+    detail::wipe(padded, sizeof padded);
+    detail::wipe(inner, sizeof inner);
 }
 
 } // namespace vtkc

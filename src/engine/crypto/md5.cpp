@@ -1,8 +1,8 @@
 // MD5 (RFC 1321).
 #include "md5.h"
 
-#include "block.h"
 #include "byte_order.h"
+#include "wipe.h"
 
 #include <bit>
 #include <cstdint>
@@ -87,8 +87,8 @@ void compress(uint32_t state[4], const uint8_t block[64]) {
     for (int i = 0; i < 4; ++i) {
         state[i] += v[i];
     }
-    secure_wipe(x, sizeof x);
-    secure_wipe(v, sizeof v);
+    // The message may be secret.
+    detail::wipe(x, sizeof x);
 }
 
 } // namespace
@@ -142,7 +142,7 @@ void md5_final(Md5Context* context, uint8_t digest[16]) {
     for (int i = 0; i < 4; ++i) {
         detail::store_le32(digest + 4 * i, context->state[i]);
     }
-    secure_wipe(context, sizeof *context);
+    detail::wipe(context, sizeof *context);
 }
 
 void md5(const uint8_t* data, size_t length, uint8_t digest[16]) {

@@ -1,8 +1,8 @@
 // SHA-1 (FIPS 180-4 section 6.1).
 #include "sha1.h"
 
-#include "block.h"
 #include "byte_order.h"
+#include "wipe.h"
 
 #include <bit>
 #include <cstdint>
@@ -81,9 +81,9 @@ void compress(uint32_t state[5], const uint8_t block[64]) {
     for (int i = 0; i < 5; ++i) {
         state[i] += v[i];
     }
-    // Under HMAC the first block is the key XOR a pad.
-    secure_wipe(w, sizeof w);
-    secure_wipe(v, sizeof v);
+    // Under HMAC the first block is the key XOR a pad, and the schedule derives from it. (The
+    // working variables stay in registers; what they held is in the state, which final wipes.)
+    detail::wipe(w, sizeof w);
 }
 
 } // namespace
@@ -137,7 +137,7 @@ void sha1_final(Sha1Context* context, uint8_t digest[20]) {
     for (int i = 0; i < 5; ++i) {
         detail::store_be32(digest + 4 * i, context->state[i]);
     }
-    secure_wipe(context, sizeof *context);
+    detail::wipe(context, sizeof *context);
 }
 
 void sha1(const uint8_t* data, size_t length, uint8_t digest[20]) {
