@@ -1,5 +1,7 @@
 #include "codec.h"
 
+#include "vtkc/vtkc.h"
+
 namespace vtkc {
 
 bool is_password_char(char c) {
@@ -110,3 +112,26 @@ int format_unsigned(uint32_t value, char* out) {
 }
 
 } // namespace vtkc
+
+// Used by the store for the time shift text.
+extern "C" int32_t VTKC_DecimalTextToNumber(const char* text) {
+    if (text == nullptr) {
+        return 0;
+    }
+    size_t length = 0;
+    while (text[length] != '\0') {
+        ++length;
+    }
+    uint32_t sum = 0;
+    uint32_t power = 1;
+    for (size_t i = length; i-- > 0;) {
+        const unsigned code = static_cast<uint8_t>(text[i]);
+        if (code == '-') {
+            sum = 0u - sum;
+        } else {
+            sum += (code - 48u) * power;
+            power *= 10u;
+        }
+    }
+    return static_cast<int32_t>(sum);
+}

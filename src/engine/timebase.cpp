@@ -116,25 +116,3 @@ extern "C" int VTKC_FormatClock(const VTKC_Calendar* calendar, char out[VTKC_CLO
         calendar->day, calendar->hour, calendar->minute, calendar->second, calendar->year + 1900);
     return length < VTKC_CLOCK_TEXT_CAPACITY ? length : VTKC_CLOCK_TEXT_CAPACITY - 1;
 }
-
-extern "C" int32_t VTKC_DecimalTextToNumber(const char* text) {
-    if (text == nullptr) {
-        return 0;
-    }
-    size_t length = 0;
-    while (text[length] != '\0') {
-        ++length;
-    }
-    uint32_t sum = 0;
-    uint32_t power = 1;
-    for (size_t i = length; i-- > 0;) {
-        const unsigned code = static_cast<uint8_t>(text[i]);
-        if (code == '-') {
-            sum = 0u - sum;
-        } else {
-            sum += (code - 48u) * power;
-            power *= 10u;
-        }
-    }
-    return static_cast<int32_t>(sum);
-}

@@ -3,22 +3,37 @@
 
 #include "codec.h"
 #include "crypto/block.h"
+#include "crypto/tdes.h"
 #include "vtkc/vtkc.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace vtkc {
 
+namespace {
+
+// Both secrets under one key schedule: four 8-byte blocks in ECB mode.
+template <typename BlockFunction>
+void transform_secrets(uint8_t svRecord[56], uint8_t dvRecord[56], const uint8_t key[16],
+                       BlockFunction transform) {
+    TdesKeySchedule schedule;
+    tdes_set_key2(&schedule, key);
+    for (uint8_t* block : {svRecord + sv::STATIC_SECRET, svRecord + sv::STATIC_SECRET + 8,
+                           dvRecord + dv::TOKEN_SECRET, dvRecord + dv::TOKEN_SECRET + 8}) {
+        transform(&schedule, block, block);
+    }
+    secure_wipe(&schedule, sizeof schedule);
+}
+
+} // namespace
+
 void decipher_secrets(uint8_t svRecord[56], uint8_t dvRecord[56], const uint8_t key[16]) {
-    tdes_decrypt_masked(key, svRecord + sv::STATIC_SECRET, svRecord + sv::STATIC_SECRET, 16,
-                        nullptr);
-    tdes_decrypt_masked(key, dvRecord + dv::TOKEN_SECRET, dvRecord + dv::TOKEN_SECRET, 16, nullptr);
+    transform_secrets(svRecord, dvRecord, key, tdes_decrypt_block);
 }
 
 void encipher_secrets(uint8_t svRecord[56], uint8_t dvRecord[56], const uint8_t key[16]) {
-    tdes_encrypt_masked(key, svRecord + sv::STATIC_SECRET, svRecord + sv::STATIC_SECRET, 16,
-                        nullptr);
-    tdes_encrypt_masked(key, dvRecord + dv::TOKEN_SECRET, dvRecord + dv::TOKEN_SECRET, 16, nullptr);
+    transform_secrets(svRecord, dvRecord, key, tdes_encrypt_block);
 }
 
 bool is_activated_state(uint8_t state) {
