@@ -1,6 +1,7 @@
 // SHA-1 (FIPS 180-4 section 6.1).
 #include "sha1.h"
 
+#include "block_buffer.h"
 #include "byte_order.h"
 #include "wipe.h"
 
@@ -95,43 +96,13 @@ void sha1_init(Sha1Context* context) {
 }
 
 void sha1_update(Sha1Context* context, const uint8_t* data, size_t length) {
-    if (length == 0) {
-        return;
-    }
-    context->totalBytes += length;
-    if (context->blockUsed > 0) {
-        const size_t room = 64 - context->blockUsed;
-        const size_t taken = length < room ? length : room;
-        std::memcpy(context->block + context->blockUsed, data, taken);
-        context->blockUsed += taken;
-        data += taken;
-        length -= taken;
-        if (context->blockUsed < 64) {
-            return;
-        }
-        compress(context->state, context->block);
-        context->blockUsed = 0;
-    }
-    for (; length >= 64; data += 64, length -= 64) {
-        compress(context->state, data);
-    }
-    if (length > 0) {
-        std::memcpy(context->block, data, length);
-        context->blockUsed = length;
-    }
+    detail::absorb(context, data, length, compress);
 }
 
 void sha1_final(Sha1Context* context, uint8_t digest[20]) {
     // Padding of FIPS 180-4 section 5.1.1: a one bit, zeros, the length in bits (64 bits).
     const uint64_t bitLength = context->totalBytes * 8;
-    size_t used = context->blockUsed;
-    context->block[used++] = 0x80;
-    if (used > 56) {
-        std::memset(context->block + used, 0, 64 - used);
-        compress(context->state, context->block);
-        used = 0;
-    }
-    std::memset(context->block + used, 0, 56 - used);
+    detail::pad_for_length(context, compress);
     detail::store_be64(context->block + 56, bitLength);
     compress(context->state, context->block);
     for (int i = 0; i < 5; ++i) {
