@@ -10,6 +10,9 @@ packages=(
     libgtest-dev libgmock-dev      # unit tests
     libbenchmark-dev               # benchmarks
     libssl-dev                     # libcrypto, the independent oracle of the crypto tests
+    qt6-base-dev                   # Qt Core (wide texts, files) and, later, the screens
+    libxml2-dev                    # the customization document and its DTD
+    libxml2-utils                  # xmllint, the cross-check of the DTD in the tests
 )
 
 missing=()

@@ -11,5 +11,6 @@ int runMakeSv(const std::vector<std::string>& args);
 int runMintOffline(const std::vector<std::string>& args);
 int runMintOnline(const std::vector<std::string>& args);
 int runVerify(const std::vector<std::string>& args);
+int runIdentifier(const std::vector<std::string>& args);
 
 } // namespace velotrix::tools

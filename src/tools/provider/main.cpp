@@ -1,5 +1,6 @@
 // velotrix-provider: the provider's side of the token. Makes static vectors, mints offline
-// activation codes and online activation data, and verifies responses and signatures.
+// activation codes and online activation data, verifies responses and signatures, and makes
+// customization identifiers.
 #include "Commands.h"
 #include "Output.h"
 
@@ -66,6 +67,11 @@ provider's) code. Errors in the arguments go to standard error with exit code 2.
         --counter C             the stored event counter (0)
         --counter-window M      try counters C+1..C+M (10)
 
+  identifier HOST [--index N]
+      The identifier (VELOTRIXID) that a customization profile served by HOST carries:
+      candidate N (1-20, default 1) of the ones the application accepts for HOST, made with
+      the provider constant this tool was built with. Output: identifier.
+
   --help                        this text
 )";
 
@@ -103,6 +109,9 @@ int main(int argc, char** argv) {
     }
     if (command == "verify") {
         return runVerify(args);
+    }
+    if (command == "identifier") {
+        return runIdentifier(args);
     }
     return usageError("unknown command " + std::string(command));
 }

@@ -1,0 +1,14 @@
+// The commands of velotrix-profile. Each takes the words after its name and returns the
+// process exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velotrix::profile {
+
+int runCheck(const std::vector<std::string>& args);
+int runDump(const std::vector<std::string>& args);
+int runIdentifier(const std::vector<std::string>& args);
+
+} // namespace velotrix::profile

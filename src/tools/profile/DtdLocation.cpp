@@ -1,0 +1,20 @@
+#include "DtdLocation.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace velotrix::profile {
+
+std::optional<QString> dtdLocation(const Arguments& arguments, std::string& error) {
+    const std::optional<std::string> option = arguments.option("dtd");
+    const QString path =
+        option ? QString::fromStdString(*option)
+               : QCoreApplication::applicationDirPath() + QStringLiteral("/velotrix.dtd");
+    if (!QFileInfo(path).isFile()) {
+        error = "no DTD at " + path.toStdString() + (option ? "" : " (give one with --dtd)");
+        return std::nullopt;
+    }
+    return path;
+}
+
+} // namespace velotrix::profile

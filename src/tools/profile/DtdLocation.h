@@ -1,0 +1,16 @@
+// Where check and dump find the DTD that the application ships: the file named by --dtd, else
+// velotrix.dtd next to the executable (the build puts it there).
+#pragma once
+
+#include "Arguments.h"
+
+#include <QString>
+#include <optional>
+#include <string>
+
+namespace velotrix::profile {
+
+// nullopt, with error set, when the file does not exist. Needs a QCoreApplication.
+std::optional<QString> dtdLocation(const Arguments& arguments, std::string& error);
+
+} // namespace velotrix::profile

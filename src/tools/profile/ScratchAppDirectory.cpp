@@ -1,0 +1,49 @@
+#include "ScratchAppDirectory.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace velotrix::profile {
+
+namespace {
+
+bool copyFile(const QString& from, const QString& to, QString& error) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(from, source.errorString());
+        return false;
+    }
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly) || target.write(source.readAll()) < 0) {
+        error = QStringLiteral("cannot write %1: %2").arg(to, target.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<ScratchAppDirectory> ScratchAppDirectory::create(const QString& dtdFile,
+                                                               const QString& profileFile,
+                                                               const QString& profileName,
+                                                               QString& error) {
+    auto directory = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                     QStringLiteral("/velotrix-profile-XXXXXX"));
+    if (!directory->isValid()) {
+        error =
+            QStringLiteral("cannot create a temporary directory: %1").arg(directory->errorString());
+        return std::nullopt;
+    }
+    const QString xml = directory->path() + QStringLiteral("/xml");
+    if (!QDir().mkpath(xml)) {
+        error = QStringLiteral("cannot create %1").arg(xml);
+        return std::nullopt;
+    }
+    if (!copyFile(profileFile, xml + QLatin1Char('/') + profileName, error) ||
+        !copyFile(dtdFile, xml + QStringLiteral("/velotrix.dtd"), error)) {
+        return std::nullopt;
+    }
+    return ScratchAppDirectory(std::move(directory));
+}
+
+} // namespace velotrix::profile

@@ -1,0 +1,9 @@
+// Lets GoogleTest show QString values as readable UTF-8 in failure messages.
+#pragma once
+
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

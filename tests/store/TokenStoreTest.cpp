@@ -1,0 +1,278 @@
+#include "store/TokenStore.h"
+
+#include "../custom/QStringPrinter.h"
+#include "StoreTestSupport.h"
+
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace velotrix {
+namespace {
+
+using test::providerKey;
+using test::readFile;
+using test::storeFilePath;
+using test::writeFile;
+
+const QString dv112 = QStringLiteral("0105123456789AFE"
+                                     "00112233445566778899AABBCCDDEEFF"
+                                     "0123456789ABCDEF0123456789ABCDEF"
+                                     "FEDCBA9876543210FEDCBA9876543210");
+
+class TokenStoreTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString storePath() const { return storeFilePath(m_dir); }
+    std::unique_ptr<TokenStore> makeStore() const {
+        return std::make_unique<TokenStore>(providerKey, m_dir.path());
+    }
+    // A store file with the given lines in the rsHttp group.
+    void writeGroup(const QByteArray& lines) const {
+        ASSERT_TRUE(writeFile(storePath(), "[rsHttp]\n" + lines));
+    }
+    void fill(TokenStore& store) const {
+        store.setStaticVector(QStringLiteral("SVTEXT"));
+        store.setDynamicVector(dv112);
+        store.setUserId(QStringLiteral("user, with \"quotes\" = and ; chars"));
+        store.setIdentifier(QStringLiteral("ID-42"));
+        store.setTimeShift(-3600);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(TokenStoreTest, NoStoreLoadsEmptyAndCreatesNothing) {
+    auto store = makeStore();
+    EXPECT_TRUE(store->load());
+    EXPECT_EQ(store->staticVector(), QString());
+    EXPECT_EQ(store->dynamicVector(), QString());
+    EXPECT_EQ(store->userId(), QString());
+    EXPECT_EQ(store->identifier(), QString());
+    EXPECT_EQ(store->timeShift(), 0);
+    EXPECT_TRUE(store->settings().needsActivation());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("Karvo"))));
+}
+
+TEST_F(TokenStoreTest, StoreWithoutTheGroupChangesNothing) {
+    ASSERT_TRUE(writeFile(storePath(), "[other]\nSV=ABCD\nCSSHIFT=5\n"));
+    auto store = makeStore();
+    store->setTimeShift(17);
+    EXPECT_TRUE(store->load());
+    EXPECT_EQ(store->staticVector(), QString());
+    EXPECT_EQ(store->timeShift(), 17);
+}
+
+TEST_F(TokenStoreTest, SaveCreatesThePathAndRoundTripsAllValues) {
+    auto store = makeStore();
+    ASSERT_EQ(store->lock(), LockStatus::Acquired);
+    fill(*store);
+    ASSERT_TRUE(store->save());
+    ASSERT_TRUE(QFileInfo(storePath()).isFile());
+
+    // The time shift reaches the file as decimal text.
+    QSettings raw(storePath(), QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("rsHttp/CSSHIFT")).toString(), QStringLiteral("-3600"));
+    EXPECT_EQ(raw.value(QStringLiteral("rsHttp/DV")).toString(), dv112);
+
+    auto reloaded = makeStore();
+    ASSERT_TRUE(reloaded->load());
+    EXPECT_EQ(reloaded->staticVector(), QStringLiteral("SVTEXT"));
+    EXPECT_EQ(reloaded->dynamicVector(), dv112);
+    EXPECT_EQ(reloaded->dynamicVector().size(), 112);
+    EXPECT_EQ(reloaded->userId(), store->userId());
+    EXPECT_EQ(reloaded->identifier(), QStringLiteral("ID-42"));
+    EXPECT_EQ(reloaded->timeShift(), -3600);
+}
+
+TEST_F(TokenStoreTest, SaveReplacesEarlierValues) {
+    auto store = makeStore();
+    ASSERT_EQ(store->lock(), LockStatus::Acquired);
+    fill(*store);
+    ASSERT_TRUE(store->save());
+    store->setUserId(QString());
+    store->setTimeShift(0);
+    ASSERT_TRUE(store->save());
+
+    auto reloaded = makeStore();
+    reloaded->setUserId(QStringLiteral("stale"));
+    reloaded->setTimeShift(99);
+    ASSERT_TRUE(reloaded->load());
+    EXPECT_EQ(reloaded->userId(), QString());
+    EXPECT_EQ(reloaded->timeShift(), 0);
+}
+
+TEST_F(TokenStoreTest, EmptyProviderKeyUsesTheOrganisationFile) {
+    TokenStore store(QString(), m_dir.path());
+    ASSERT_EQ(store.lock(), LockStatus::Acquired);
+    store.setIdentifier(QStringLiteral("X"));
+    ASSERT_TRUE(store.save());
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("Karvo.conf"))).isFile());
+    TokenStore reloaded(QString(), m_dir.path());
+    ASSERT_TRUE(reloaded.load());
+    EXPECT_EQ(reloaded.identifier(), QStringLiteral("X"));
+}
+
+TEST_F(TokenStoreTest, StoresOfDifferentProvidersAreApart) {
+    TokenStore first(QStringLiteral("BANK1"), m_dir.path());
+    ASSERT_EQ(first.lock(), LockStatus::Acquired);
+    first.setUserId(QStringLiteral("one"));
+    ASSERT_TRUE(first.save());
+    TokenStore second(QStringLiteral("BANK2"), m_dir.path());
+    EXPECT_EQ(second.lock(), LockStatus::Acquired);
+    ASSERT_TRUE(second.load());
+    EXPECT_EQ(second.userId(), QString());
+}
+
+struct TimeShiftCase {
+    const char* name;
+    const char* line; // nullptr: no CSSHIFT value
+    int32_t expected;
+};
+
+class TimeShiftText : public TokenStoreTest, public testing::WithParamInterface<TimeShiftCase> {};
+
+TEST_P(TimeShiftText, IsParsedOrKept) {
+    const TimeShiftCase& c = GetParam();
+    writeGroup(QByteArray("SV=AB\n") + (c.line ? QByteArray(c.line) + "\n" : QByteArray()));
+    auto store = makeStore();
+    store->setTimeShift(77); // what a value that is not read leaves
+    ASSERT_TRUE(store->load());
+    EXPECT_EQ(store->timeShift(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimeShiftText,
+    testing::Values(TimeShiftCase{"Negative", "CSSHIFT=-3600", -3600},
+                    TimeShiftCase{"Zero", "CSSHIFT=0", 0}, TimeShiftCase{"Absent", nullptr, 0},
+                    TimeShiftCase{"Empty", "CSSHIFT=", 0},
+                    TimeShiftCase{"Positive", "CSSHIFT=7200", 7200},
+                    TimeShiftCase{"TwentyCharacters", "CSSHIFT=00000000000000000042", 42},
+                    TimeShiftCase{"TwentyOneCharactersNotRead", "CSSHIFT=000000000000000000042",
+                                  77},
+                    // Parsed from the end: each '-' negates what was read after it.
+                    TimeShiftCase{"DoubleMinus", "CSSHIFT=--5", 5},
+                    TimeShiftCase{"NotAPlainText", "CSSHIFT=1, 2", 77}),
+    [](const testing::TestParamInfo<TimeShiftCase>& entry) {
+        return std::string(entry.param.name);
+    });
+
+TEST_F(TokenStoreTest, TextsLongerThan511CharactersAreNotRead) {
+    const QByteArray longest(511, 'A');
+    const QByteArray tooLong(512, 'B');
+    writeGroup("SV=" + longest + "\nDV=" + tooLong + "\nUSERID=" + tooLong +
+               "\nIDENTIFIER=" + longest + "\n");
+    auto store = makeStore();
+    store->setDynamicVector(QStringLiteral("previous DV"));
+    store->setUserId(QStringLiteral("previous user"));
+    ASSERT_TRUE(store->load());
+    EXPECT_EQ(store->staticVector(), QString::fromLatin1(longest));
+    EXPECT_EQ(store->dynamicVector(), QStringLiteral("previous DV"));
+    EXPECT_EQ(store->userId(), QStringLiteral("previous user"));
+    EXPECT_EQ(store->identifier(), QString::fromLatin1(longest));
+}
+
+TEST_F(TokenStoreTest, SaveWithoutTheLockIsRefused) {
+    auto store = makeStore();
+    fill(*store);
+    EXPECT_FALSE(store->save());
+    EXPECT_FALSE(QFileInfo::exists(storePath()));
+}
+
+TEST_F(TokenStoreTest, SaveIntoAReadOnlyDirectoryIsReported) {
+    auto store = makeStore();
+    ASSERT_EQ(store->lock(), LockStatus::Acquired);
+    const QString karvo = m_dir.filePath(QStringLiteral("Karvo"));
+    ASSERT_TRUE(QFile::setPermissions(karvo, QFile::ReadOwner | QFile::ExeOwner));
+    if (writeFile(karvo + QStringLiteral("/probe"), "x")) {
+        QFile::setPermissions(karvo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this process may write into read-only directories";
+    }
+    fill(*store);
+    EXPECT_FALSE(store->save());
+    EXPECT_FALSE(QFileInfo::exists(storePath()));
+    QFile::setPermissions(karvo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(TokenStoreTest, SaveOverADirectoryIsReported) {
+    // Fails for every user, also one that may write into read-only directories.
+    auto store = makeStore();
+    ASSERT_EQ(store->lock(), LockStatus::Acquired);
+    ASSERT_TRUE(QDir().mkpath(storePath()));
+    fill(*store);
+    EXPECT_FALSE(store->save());
+    EXPECT_TRUE(QFileInfo(storePath()).isDir());
+}
+
+struct GarbledCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+class GarbledStore : public TokenStoreTest, public testing::WithParamInterface<GarbledCase> {};
+
+TEST_P(GarbledStore, FailsToLoadAndIsNeverOverwritten) {
+    const QByteArray bytes = GetParam().bytes;
+    ASSERT_TRUE(writeFile(storePath(), bytes));
+    auto store = makeStore();
+    EXPECT_FALSE(store->load());
+    EXPECT_EQ(store->staticVector(), QString());
+    EXPECT_EQ(store->timeShift(), 0);
+
+    ASSERT_EQ(store->lock(), LockStatus::Acquired);
+    fill(*store);
+    EXPECT_FALSE(store->save());
+    store.reset();
+    EXPECT_EQ(readFile(storePath()), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GarbledStore,
+    testing::Values(GarbledCase{"BinaryWithNul", QByteArray("[rsHttp]\nSV=\0\x01\x02", 15)},
+                    GarbledCase{"NotUtf8", "[rsHttp]\nSV=\xff\xfe\xc3\n"},
+                    GarbledCase{"UnclosedSection", "[rsHttp\nSV=ABCD\n"},
+                    GarbledCase{"LineWithoutEquals", "[rsHttp]\nSV=AB\nDVgarbage\nCSSHIFT=1\n"},
+                    // Cut short in the middle of a multi-byte character.
+                    GarbledCase{"TruncatedUtf8", "[rsHttp]\nUSERID=caf\xc3"}),
+    [](const testing::TestParamInfo<GarbledCase>& entry) { return std::string(entry.param.name); });
+
+TEST_F(TokenStoreTest, UnreadableStoreFailsToLoad) {
+    // A directory in the place of the store file cannot be read by anyone.
+    ASSERT_TRUE(QDir().mkpath(storePath()));
+    auto store = makeStore();
+    EXPECT_FALSE(store->load());
+}
+
+TEST_F(TokenStoreTest, StoreWithoutReadPermissionFailsToLoad) {
+    writeGroup("SV=AB\n");
+    ASSERT_TRUE(QFile::setPermissions(storePath(), QFile::WriteOwner));
+    if (QFile file(storePath()); file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this process may read files without read permission";
+    auto store = makeStore();
+    EXPECT_FALSE(store->load());
+    EXPECT_EQ(store->staticVector(), QString());
+}
+
+// Without a settings directory the store is QSettings' own user-scope location; here it is
+// pointed at a temporary directory, never at the user's real one.
+TEST(TokenStoreDefaultLocation, IsTheUserScopeFileOfTheProviderKey) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+
+    TokenStore store(providerKey);
+    EXPECT_EQ(store.storeLocation(), storeFilePath(dir));
+    ASSERT_EQ(store.lock(), LockStatus::Acquired);
+    store.setDynamicVector(dv112);
+    store.setTimeShift(120);
+    ASSERT_TRUE(store.save());
+
+    // The same file as a store given that directory explicitly.
+    TokenStore explicitStore(providerKey, dir.path());
+    ASSERT_TRUE(explicitStore.load());
+    EXPECT_EQ(explicitStore.dynamicVector(), dv112);
+    EXPECT_EQ(explicitStore.timeShift(), 120);
+}
+
+} // namespace
+} // namespace velotrix
