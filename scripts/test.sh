@@ -8,9 +8,9 @@ jobs=$(nproc)
 
 scripts/setup.sh ci asan fuzz
 
-ctest --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs" --timeout 300
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --preset asan -j "$jobs"
+    ctest --preset asan -j "$jobs" --timeout 300
 
 seconds=${FUZZ_SECONDS:-60}
 for fuzzer in build/fuzz/fuzz/fuzz_*; do

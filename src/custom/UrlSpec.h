@@ -16,7 +16,7 @@ struct UrlSpec {
     bool operator==(const UrlSpec&) const = default;
 };
 
-// The address text that is requested or opened; empty when the spec names no address.
+// The address text that is requested or opened; empty when the entry names no address.
 QString toAddress(const UrlSpec& url);
 
 } // namespace velotrix

@@ -3,6 +3,8 @@
 // about and takes valid defaults for the rest. Offsets and flag bits are the record layout of
 // the token family.
 
+#include "Hex.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -104,33 +106,7 @@ inline uint32_t getBe32(const uint8_t* in) {
 }
 
 // Upper-case hexadecimal, two characters per byte, high nibble first.
-inline std::string toHex(const uint8_t* data, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += kDigits[data[i] >> 4];
-        text += kDigits[data[i] & 0x0F];
-    }
-    return text;
-}
-
-template <std::size_t N>
-std::string toHex(const std::array<uint8_t, N>& bytes) {
-    return toHex(bytes.data(), N);
-}
-
-// Reads well-formed hexadecimal text (test data only).
-template <std::size_t N>
-std::array<uint8_t, N> fromHex(std::string_view text) {
-    auto nibble = [](char c) {
-        return static_cast<uint8_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-    };
-    std::array<uint8_t, N> bytes{};
-    for (std::size_t i = 0; i < N && 2 * i + 1 < text.size(); ++i) {
-        bytes[i] = static_cast<uint8_t>((nibble(text[2 * i]) << 4) | nibble(text[2 * i + 1]));
-    }
-    return bytes;
-}
+using velotrix::test::toHex;
 
 template <std::size_t N>
 void putBytes(Record& record, std::size_t offset, const std::array<uint8_t, N>& bytes) {

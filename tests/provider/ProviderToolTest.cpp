@@ -1,5 +1,6 @@
 // The velotrix-provider binary: output lines, exit codes, and a round trip through the
 // engine in this process between its mint and verify commands.
+#include "ProgramRun.h"
 #include "TokenHarness.h"
 #include "provider/DemoToken.h"
 #include "provider/Hex.h"
@@ -7,74 +8,15 @@
 #include "vtkc/vtkc.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <map>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace velotrix::provider {
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    std::map<std::string, std::string> values; // the name=value lines of out
-
-    std::string value(const std::string& name) const {
-        auto found = values.find(name);
-        return found == values.end() ? "<missing " + name + ">" : found->second;
-    }
-};
-
-std::string quoted(const std::string& word) {
-    std::string text = "'";
-    for (char c : word) {
-        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return text + "'";
-}
+using ToolRun = test::ProgramRun;
 
 ToolRun runTool(const std::vector<std::string>& args) {
-    std::filesystem::path errPath = std::filesystem::temp_directory_path() /
-                                    ("velotrix-provider-test-" + std::to_string(getpid()));
-    std::string command = quoted(VELOTRIX_PROVIDER_TOOL);
-    for (const std::string& arg : args) {
-        command += " " + quoted(arg);
-    }
-    command += " 2>" + quoted(errPath.string());
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
-        return run;
-    }
-    char buffer[4096];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.out.append(buffer, read);
-    }
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream errFile(errPath);
-    std::stringstream errText;
-    errText << errFile.rdbuf();
-    run.err = errText.str();
-    std::filesystem::remove(errPath);
-
-    std::istringstream lines(run.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        size_t equals = line.find('=');
-        if (equals != std::string::npos) {
-            run.values[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-    }
-    return run;
+    return test::runProgram(VELOTRIX_PROVIDER_TOOL, args);
 }
 
 size_t lineCount(const std::string& text) {

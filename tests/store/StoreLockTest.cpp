@@ -1,4 +1,5 @@
 // The lock between processes, with a real second process (store_lock_holder).
+#include "ProgramRun.h"
 #include "StoreTestSupport.h"
 #include "store/TokenStore.h"
 
@@ -37,13 +38,12 @@ protected:
 
     // Runs a one-shot try in another process; returns its exit code.
     int tryInChild(QString* output = nullptr) const {
-        QProcess child;
-        child.start(QStringLiteral(VELOTRIX_STORE_LOCK_HOLDER), arguments("try", m_dir.path()));
-        if (!child.waitForFinished(10000))
-            return -1;
+        const test::ProgramRun child =
+            test::runProgram(VELOTRIX_STORE_LOCK_HOLDER,
+                             {"try", m_dir.path().toStdString(), providerKey.toStdString()});
         if (output)
-            *output = QString::fromLocal8Bit(child.readAllStandardOutput());
-        return child.exitCode();
+            *output = QString::fromLocal8Bit(child.out);
+        return child.exitCode;
     }
 
     QTemporaryDir m_dir;

@@ -1,5 +1,6 @@
 #include "test_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -35,40 +36,11 @@ Record activeDv() {
     return dv;
 }
 
-std::string hex(std::span<const uint8_t> bytes) {
-    static constexpr char DIGITS[] = "0123456789ABCDEF";
-    std::string text;
-    for (const uint8_t byte : bytes) {
-        text += DIGITS[byte >> 4];
-        text += DIGITS[byte & 0x0F];
-    }
-    return text;
-}
-
-namespace {
-
-int nibble(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    ADD_FAILURE() << "not a hexadecimal digit: '" << c << "'";
-    return 0;
-}
-
-} // namespace
-
 Record recordFromHex(const std::string& text) {
     Record record{};
     EXPECT_EQ(text.size(), 2 * record.size()) << text;
-    for (size_t i = 0; i < record.size() && 2 * i + 1 < text.size(); ++i) {
-        record[i] = static_cast<uint8_t>(nibble(text[2 * i]) * 16 + nibble(text[2 * i + 1]));
-    }
+    const std::vector<uint8_t> bytes = velotrix::test::fromHex(text);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
     return record;
 }
 

@@ -1,6 +1,8 @@
 // Records built byte by byte for the vtkc tests, and their hexadecimal texts.
 #pragma once
 
+#include "Hex.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -26,7 +28,10 @@ void setApp1Flags(Record& sv, uint32_t flags);
 // (01 02 ... 10), counters and check value zero.
 Record activeDv();
 
-std::string hex(std::span<const uint8_t> bytes);
+// Upper-case hexadecimal, two digits per byte.
+inline std::string hex(std::span<const uint8_t> bytes) {
+    return velotrix::test::toHex(bytes);
+}
 // Upper- or lower-case hexadecimal, two digits per byte; the text must be 112 digits.
 Record recordFromHex(const std::string& text);
 

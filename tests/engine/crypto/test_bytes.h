@@ -1,6 +1,8 @@
 // Byte helpers of the crypto tests: hexadecimal text and seeded random data.
 #pragma once
 
+#include "Hex.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -14,8 +16,13 @@ using Bytes = std::vector<uint8_t>;
 
 // Two hexadecimal digits per byte, either case; spaces are skipped. Malformed text fails the
 // running test.
-Bytes from_hex(std::string_view hex);
-std::string to_hex(const uint8_t* bytes, size_t length);
+inline Bytes from_hex(std::string_view hex) {
+    return velotrix::test::fromHex(hex);
+}
+// Lower-case, as the published vectors are written.
+inline std::string to_hex(const uint8_t* bytes, size_t length) {
+    return velotrix::test::toHex({bytes, length}, velotrix::test::HexCase::Lower);
+}
 inline std::string to_hex(const Bytes& bytes) {
     return to_hex(bytes.data(), bytes.size());
 }

@@ -3,6 +3,8 @@
 // velotrix-provider verify accepts, and counts wrong passwords down to its error action.
 // Every child process gets a scratch HOME and XDG_CONFIG_HOME, so the user's own token
 // stores are never touched.
+#include "ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,21 +13,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::map<std::string, std::string> values; // the name=value lines of standard output
-    std::string errors;                        // standard error
-
-    std::string operator[](const std::string& name) const {
-        const auto found = values.find(name);
-        return found == values.end() ? std::string("<missing " + name + ">") : found->second;
-    }
-};
+using ToolRun = velotrix::test::ProgramRun;
 
 // The token tool on the scratch application directory of one test.
 class TokenToolTest : public ::testing::Test {
@@ -40,31 +32,20 @@ protected:
     }
 
     ToolRun run(const char* program, const QStringList& arguments, const QByteArray& input = {}) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(".config"));
-        process.setProcessEnvironment(environment);
-        process.start(QString::fromUtf8(program), arguments);
-        EXPECT_TRUE(process.waitForStarted()) << program;
-        process.write(input);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30000)) << program;
-        ToolRun result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.errors = process.readAllStandardError().toStdString();
-        for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-            const qsizetype equals = line.indexOf('=');
-            if (equals > 0) {
-                result.values[line.left(equals).toStdString()] = line.mid(equals + 1).toStdString();
-            }
+        std::vector<std::string> words;
+        for (const QString& argument : arguments) {
+            words.push_back(argument.toStdString());
         }
-        return result;
+        velotrix::test::RunOptions options;
+        options.input = input.toStdString();
+        options.environment = {{"HOME", m_home.path().toStdString()},
+                               {"XDG_CONFIG_HOME", m_home.filePath(".config").toStdString()}};
+        return velotrix::test::runProgram(program, words, options);
     }
 
     ToolRun provider(const QStringList& arguments) {
         ToolRun result = run(VELOTRIX_PROVIDER_TOOL, arguments);
-        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        EXPECT_EQ(result.exitCode, 0) << result.err;
         return result;
     }
 
@@ -106,21 +87,22 @@ protected:
     // Mints a token of type makeSvOptions with serial 1234567 and installs its profile.
     ToolRun mintAndInstall(const QStringList& makeSvOptions) {
         const ToolRun sv = provider(QStringList{QStringLiteral("make-sv")} + makeSvOptions);
-        EXPECT_EQ(sv["result"], "0");
+        EXPECT_EQ(sv.value("result"), "0");
         const ToolRun minted =
-            provider({QStringLiteral("mint-offline"), QString::fromStdString(sv["sv"]),
+            provider({QStringLiteral("mint-offline"), QString::fromStdString(sv.value("sv")),
                       QStringLiteral("1234567"), QStringLiteral("--seed"),
                       QStringLiteral("00112233445566778899AABBCCDDEEFF")});
-        EXPECT_EQ(minted["result"], "0");
-        installProfile(minted["svtext"]);
+        EXPECT_EQ(minted.value("result"), "0");
+        installProfile(minted.value("svtext"));
         return minted;
     }
 
     // velotrix-provider verify for application 1 (no fields) or 2.
     ToolRun verify(const ToolRun& minted, int application, const std::string& code,
                    const QStringList& fields = {}) {
-        QStringList arguments{QStringLiteral("verify"), QString::fromStdString(minted["svtext"]),
-                              QString::fromStdString(minted["secret"]),
+        QStringList arguments{QStringLiteral("verify"),
+                              QString::fromStdString(minted.value("svtext")),
+                              QString::fromStdString(minted.value("secret")),
                               QString::number(application), QString::fromStdString(code)};
         return provider(arguments + fields);
     }
@@ -135,72 +117,75 @@ TEST_F(TokenToolTest, ActivatedTokenComputesCodesTheProviderAccepts) {
     const ToolRun minted = mintAndInstall({}); // the demonstration token type
 
     const ToolRun before = token(QStringLiteral("status"));
-    EXPECT_EQ(before.exitCode, 0) << before.errors;
-    EXPECT_EQ(before["activated"], "no");
-    EXPECT_EQ(before["provider-key"], "E2EBANK");
-    EXPECT_EQ(before["store"].rfind(m_home.path().toStdString(), 0), 0u)
-        << "the store is not below the scratch home: " << before["store"];
+    EXPECT_EQ(before.exitCode, 0) << before.err;
+    EXPECT_EQ(before.value("activated"), "no");
+    EXPECT_EQ(before.value("provider-key"), "E2EBANK");
+    EXPECT_EQ(before.value("store").rfind(m_home.path().toStdString(), 0), 0u)
+        << "the store is not below the scratch home: " << before.value("store");
 
     const ToolRun activation =
         token(QStringLiteral("activate-offline"),
               {QStringLiteral("--serial"), QStringLiteral("1234567"), QStringLiteral("--code"),
-               QString::fromStdString(minted["code1"])},
+               QString::fromStdString(minted.value("code1"))},
               password);
-    ASSERT_EQ(activation.exitCode, 0) << activation.errors;
-    ASSERT_EQ(activation["result"], "0") << activation["message"];
-    EXPECT_EQ(activation["serial"], "VLX1234567");
+    ASSERT_EQ(activation.exitCode, 0) << activation.err;
+    ASSERT_EQ(activation.value("result"), "0") << activation.value("message");
+    EXPECT_EQ(activation.value("serial"), "VLX1234567");
 
     const ToolRun otp = token(QStringLiteral("otp"), {}, password);
-    ASSERT_EQ(otp["result"], "0") << otp["message"] << otp.errors;
-    EXPECT_EQ(otp["code"].size(), 6u);
-    EXPECT_EQ(verify(minted, 1, otp["code"])["result"], "0");
+    ASSERT_EQ(otp.value("result"), "0") << otp.value("message") << otp.err;
+    EXPECT_EQ(otp.value("code").size(), 6u);
+    EXPECT_EQ(verify(minted, 1, otp.value("code")).value("result"), "0");
 
     const ToolRun signature =
         token(QStringLiteral("sign"), {QStringLiteral("1234"), QStringLiteral("ABCDEF")}, password);
-    ASSERT_EQ(signature["result"], "0") << signature["message"] << signature.errors;
-    EXPECT_EQ(verify(minted, 2, signature["code"],
-                     {QStringLiteral("1234"), QStringLiteral("ABCDEF")})["result"],
+    ASSERT_EQ(signature.value("result"), "0") << signature.value("message") << signature.err;
+    EXPECT_EQ(verify(minted, 2, signature.value("code"),
+                     {QStringLiteral("1234"), QStringLiteral("ABCDEF")})
+                  .value("result"),
               "0");
-    EXPECT_NE(verify(minted, 2, signature["code"],
-                     {QStringLiteral("1234"), QStringLiteral("ABCDEE")})["result"],
+    EXPECT_NE(verify(minted, 2, signature.value("code"),
+                     {QStringLiteral("1234"), QStringLiteral("ABCDEE")})
+                  .value("result"),
               "0");
 
     const ToolRun info = token(QStringLiteral("info"), {}, password);
-    EXPECT_EQ(info["result"], "1");
-    EXPECT_EQ(info["serial"], "VLX1234567");
+    EXPECT_EQ(info.value("result"), "1");
+    EXPECT_EQ(info.value("serial"), "VLX1234567");
 
     const ToolRun status = token(QStringLiteral("status"));
-    EXPECT_EQ(status["activated"], "yes");
-    EXPECT_EQ(status["serial"], "VLX1234567");
-    EXPECT_EQ(status["password-tries-left"], "3");
+    EXPECT_EQ(status.value("activated"), "yes");
+    EXPECT_EQ(status.value("serial"), "VLX1234567");
+    EXPECT_EQ(status.value("password-tries-left"), "3");
 }
 
 TEST_F(TokenToolTest, WrongPasswordsCountDownToTheErrorAction) {
     const ToolRun minted = mintAndInstall({QStringLiteral("--tries"), QStringLiteral("2")});
     ASSERT_EQ(token(QStringLiteral("activate-offline"),
                     {QStringLiteral("--serial"), QStringLiteral("1234567"),
-                     QStringLiteral("--code"), QString::fromStdString(minted["code1"])},
-                    password)["result"],
+                     QStringLiteral("--code"), QString::fromStdString(minted.value("code1"))},
+                    password)
+                  .value("result"),
               "0");
 
     for (const char* left : {"1", "0"}) {
         const ToolRun wrong = token(QStringLiteral("otp"), {}, "9999\n");
         EXPECT_EQ(wrong.exitCode, 0);
-        EXPECT_EQ(wrong["result"], "-5101");
-        EXPECT_EQ(wrong["message"],
+        EXPECT_EQ(wrong.value("result"), "-5101");
+        EXPECT_EQ(wrong.value("message"),
                   std::string("The validation of the Password failed. Tries remaining before "
                               "Error Action: ") +
                       left);
-        EXPECT_EQ(wrong.values.count("code"), 0u);
-        EXPECT_EQ(token(QStringLiteral("status"))["password-tries-left"], left);
+        EXPECT_FALSE(wrong.has("code"));
+        EXPECT_EQ(token(QStringLiteral("status")).value("password-tries-left"), left);
     }
 
     const ToolRun erased = token(QStringLiteral("verify"), {}, "9999\n");
-    EXPECT_EQ(erased["result"], "0");
-    EXPECT_EQ(erased["message"],
+    EXPECT_EQ(erased.value("result"), "0");
+    EXPECT_EQ(erased.value("message"),
               "The application has reached a state where reactivation is needed.");
-    EXPECT_EQ(token(QStringLiteral("status"))["activated"], "no");
-    EXPECT_EQ(token(QStringLiteral("otp"), {}, password)["result"], "-5007");
+    EXPECT_EQ(token(QStringLiteral("status")).value("activated"), "no");
+    EXPECT_EQ(token(QStringLiteral("otp"), {}, password).value("result"), "-5007");
 }
 
 TEST_F(TokenToolTest, TokenWithoutPasswordUsesTheDefaultPasswordAndAsksForNone) {
@@ -211,19 +196,19 @@ TEST_F(TokenToolTest, TokenWithoutPasswordUsesTheDefaultPasswordAndAsksForNone) 
     const ToolRun activation =
         token(QStringLiteral("activate-offline"),
               {QStringLiteral("--serial"), QStringLiteral("7654321"), QStringLiteral("--code"),
-               QString::fromStdString(minted["code1"])});
-    ASSERT_EQ(activation.exitCode, 0) << activation.errors;
+               QString::fromStdString(minted.value("code1"))});
+    ASSERT_EQ(activation.exitCode, 0) << activation.err;
     // The code was minted for serial 1234567: the engine refuses it for another serial.
-    EXPECT_NE(activation["result"], "0");
+    EXPECT_NE(activation.value("result"), "0");
 
     const ToolRun retry =
         token(QStringLiteral("activate-offline"),
               {QStringLiteral("--serial"), QStringLiteral("1234567"), QStringLiteral("--code"),
-               QString::fromStdString(minted["code1"])});
-    ASSERT_EQ(retry["result"], "0") << retry["message"] << retry.errors;
+               QString::fromStdString(minted.value("code1"))});
+    ASSERT_EQ(retry.value("result"), "0") << retry.value("message") << retry.err;
     const ToolRun otp = token(QStringLiteral("otp"));
-    ASSERT_EQ(otp["result"], "0") << otp["message"] << otp.errors;
-    EXPECT_EQ(verify(minted, 1, otp["code"])["result"], "0");
+    ASSERT_EQ(otp.value("result"), "0") << otp.value("message") << otp.err;
+    EXPECT_EQ(verify(minted, 1, otp.value("code")).value("result"), "0");
     EXPECT_EQ(token(QStringLiteral("change-password"), {}, "a\nb\n").exitCode, 2)
         << "a token without a password offers no change";
 }
@@ -232,13 +217,14 @@ TEST_F(TokenToolTest, ChangedPasswordOpensTheToken) {
     const ToolRun minted = mintAndInstall({});
     ASSERT_EQ(token(QStringLiteral("activate-offline"),
                     {QStringLiteral("--serial"), QStringLiteral("1234567"),
-                     QStringLiteral("--code"), QString::fromStdString(minted["code1"])},
-                    password)["result"],
+                     QStringLiteral("--code"), QString::fromStdString(minted.value("code1"))},
+                    password)
+                  .value("result"),
               "0");
 
-    EXPECT_EQ(token(QStringLiteral("change-password"), {}, "1234\n56789\n")["result"], "1");
-    EXPECT_EQ(token(QStringLiteral("verify"), {}, "56789\n")["result"], "1");
-    EXPECT_EQ(token(QStringLiteral("verify"), {}, password)["result"], "-5101");
+    EXPECT_EQ(token(QStringLiteral("change-password"), {}, "1234\n56789\n").value("result"), "1");
+    EXPECT_EQ(token(QStringLiteral("verify"), {}, "56789\n").value("result"), "1");
+    EXPECT_EQ(token(QStringLiteral("verify"), {}, password).value("result"), "-5101");
 }
 
 TEST_F(TokenToolTest, RefusesWhatTheApplicationWouldRefuse) {
@@ -287,9 +273,9 @@ TEST_F(TokenToolTest, RefusesWhatTheApplicationWouldRefuse) {
         }
         const ToolRun result = run(VELOTRIX_TOKEN_TOOL, arguments, c.input);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
-        EXPECT_FALSE(result.errors.empty()) << c.name;
+        EXPECT_FALSE(result.err.empty()) << c.name;
     }
-    EXPECT_EQ(token(QStringLiteral("status"))["activated"], "no")
+    EXPECT_EQ(token(QStringLiteral("status")).value("activated"), "no")
         << "a refused command reached the token";
 }
 
@@ -314,7 +300,7 @@ TEST_F(TokenToolTest, SecondProcessIsRefusedWhileTheFirstHoldsTheStore) {
         QThread::msleep(100); // the first process has not taken the lock yet
     }
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_NE(second.errors.find("in use"), std::string::npos) << second.errors;
+    EXPECT_NE(second.err.find("in use"), std::string::npos) << second.err;
 
     first.write(password);
     first.closeWriteChannel();
