@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -291,14 +292,14 @@ TEST_F(TokenToolTest, SecondProcessIsRefusedWhileTheFirstHoldsTheStore) {
                 {QStringLiteral("verify"), QStringLiteral("--app-dir"), m_appDir.path(),
                  QStringLiteral("--password-stdin")});
     ASSERT_TRUE(first.waitForStarted());
-    ToolRun second;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        second = token(QStringLiteral("status"));
-        if (second.exitCode != 0) {
-            break;
-        }
-        QThread::msleep(100); // the first process has not taken the lock yet
+    // Start the second one only once the first holds the lock: started earlier, the second
+    // could take the lock first and make the first one fail instead.
+    const QString lockFile = m_home.filePath(".config/Karvo/E2EBANK.conf.process.lock");
+    for (int attempt = 0; attempt < 300 && !QFileInfo::exists(lockFile); ++attempt) {
+        QThread::msleep(20);
     }
+    ASSERT_TRUE(QFileInfo::exists(lockFile)) << "the first process never took the lock";
+    const ToolRun second = token(QStringLiteral("status"));
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_NE(second.err.find("in use"), std::string::npos) << second.err;
 
