@@ -10,7 +10,9 @@ packages=(
     libgtest-dev libgmock-dev      # unit tests
     libbenchmark-dev               # benchmarks
     libssl-dev                     # libcrypto, the independent oracle of the crypto tests
-    qt6-base-dev                   # Qt Core (wide texts, files) and, later, the screens
+    qt6-base-dev                   # Qt Core (wide texts, files), Gui and Widgets (the screens)
+    qt6-svg-dev                    # the built-in pictures are drawn from SVG sources
+    fonts-liberation2 fontconfig   # Liberation Sans stands in for Arial, metric for metric
     libxml2-dev                    # the customization document and its DTD
     libxml2-utils                  # xmllint, the cross-check of the DTD in the tests
 )

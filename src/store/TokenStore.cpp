@@ -90,10 +90,15 @@ bool TokenStore::isLocked() const {
 }
 
 std::unique_ptr<QSettings> TokenStore::openSettings() const {
-    if (m_settingsDirectory.isEmpty())
-        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                           organisation, m_providerKey);
-    return std::make_unique<QSettings>(storeLocation(), QSettings::IniFormat);
+    std::unique_ptr<QSettings> settings =
+        m_settingsDirectory.isEmpty()
+            ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                          organisation, m_providerKey)
+            : std::make_unique<QSettings>(storeLocation(), QSettings::IniFormat);
+    // Only the token's own key path counts: values in the organisation's file or in the
+    // system-wide locations belong to other tokens (or to nobody) and must not leak in.
+    settings->setFallbacksEnabled(false);
+    return settings;
 }
 
 bool TokenStore::storeIsFile() const {

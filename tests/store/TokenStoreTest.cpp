@@ -274,5 +274,26 @@ TEST(TokenStoreDefaultLocation, IsTheUserScopeFileOfTheProviderKey) {
     EXPECT_EQ(explicitStore.timeShift(), 120);
 }
 
+TEST(TokenStoreDefaultLocation, ReadsNothingFromTheOrganisationsOwnFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    {
+        // The store of a token whose settings file names no key.
+        QSettings organisationFile(QSettings::NativeFormat, QSettings::UserScope, "Karvo");
+        organisationFile.setValue("rsHttp/DV", dv112);
+        organisationFile.setValue("rsHttp/USERID", "someone else");
+        organisationFile.setValue("rsHttp/CSSHIFT", "-3600");
+        organisationFile.sync();
+        ASSERT_EQ(organisationFile.status(), QSettings::NoError);
+    }
+
+    TokenStore store(providerKey);
+    ASSERT_TRUE(store.load());
+    EXPECT_TRUE(store.dynamicVector().isEmpty());
+    EXPECT_TRUE(store.userId().isEmpty());
+    EXPECT_EQ(store.timeShift(), 0);
+}
+
 } // namespace
 } // namespace velotrix
