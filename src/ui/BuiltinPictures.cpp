@@ -1,0 +1,99 @@
+#include "ui/BuiltinPictures.h"
+
+#include <QPainter>
+#include <QString>
+#include <QSvgRenderer>
+#include <array>
+
+namespace velotrix {
+namespace {
+
+enum class Backdrop {
+    Transparent, // a window icon with an alpha channel
+    White,       // a 24-bit icon whose pure white pixels are shown transparent
+    Opaque,      // the artwork covers every pixel
+};
+
+struct BuiltinPicture {
+    int number;
+    int width;
+    int height;
+    Backdrop backdrop;
+    const char* resource; // file name under the resource prefix /pictures
+};
+
+constexpr std::array<BuiltinPicture, 22> builtinPictures{{
+    {128, 48, 48, Backdrop::Transparent, "picture-128-application-icon.svg"},
+    {177, 16, 16, Backdrop::Transparent, "picture-177-window-icon.svg"},
+    {181, 300, 300, Backdrop::Opaque, "picture-181-background.svg"},
+    {182, 59, 59, Backdrop::White, "picture-182-re-activate.svg"},
+    {183, 59, 59, Backdrop::White, "picture-183-news.svg"},
+    {184, 59, 59, Backdrop::White, "picture-184-provider.svg"},
+    {185, 59, 59, Backdrop::White, "picture-185-one-time-password.svg"},
+    {186, 59, 59, Backdrop::White, "picture-186-signature.svg"},
+    {187, 59, 59, Backdrop::White, "picture-187-change-password.svg"},
+    {188, 59, 59, Backdrop::White, "picture-188-key.svg"},
+    {189, 59, 59, Backdrop::White, "picture-189-help.svg"},
+    {190, 59, 59, Backdrop::White, "picture-190-token-information.svg"},
+    {191, 59, 59, Backdrop::White, "picture-191-e-signature.svg"},
+    {192, 59, 59, Backdrop::White, "picture-192-applications.svg"},
+    {193, 59, 59, Backdrop::White, "picture-193-e-banking.svg"},
+    {194, 59, 59, Backdrop::White, "picture-194-information.svg"},
+    {195, 59, 59, Backdrop::White, "picture-195-lock.svg"},
+    {196, 59, 59, Backdrop::White, "picture-196-synchronize-time.svg"},
+    {197, 59, 59, Backdrop::White, "picture-197-settings.svg"},
+    {198, 59, 59, Backdrop::White, "picture-198-customize.svg"},
+    {199, 59, 59, Backdrop::White, "picture-199-globe.svg"},
+    {200, 28, 28, Backdrop::White, "picture-200-application-icon-small.svg"},
+}};
+
+const BuiltinPicture* findPicture(int number) {
+    for (const BuiltinPicture& picture : builtinPictures) {
+        if (picture.number == number) {
+            return &picture;
+        }
+    }
+    return nullptr;
+}
+
+QImage blankCanvas(const BuiltinPicture& picture) {
+    const QSize size(picture.width, picture.height);
+    if (picture.backdrop == Backdrop::Transparent) {
+        QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        return canvas;
+    }
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    return canvas;
+}
+
+} // namespace
+
+QSize builtinPictureSize(int number) {
+    const BuiltinPicture* picture = findPicture(number);
+    return picture ? QSize(picture->width, picture->height) : QSize();
+}
+
+QImage builtinPicture(int number) {
+    const BuiltinPicture* picture = findPicture(number);
+    if (!picture) {
+        return {};
+    }
+    QSvgRenderer renderer(QStringLiteral(":/pictures/") + QString::fromLatin1(picture->resource));
+    if (!renderer.isValid()) {
+        return {};
+    }
+    QImage canvas = blankCanvas(*picture);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(0, 0, picture->width, picture->height));
+    }
+    if (picture->backdrop == Backdrop::Transparent) {
+        return canvas.convertToFormat(QImage::Format_ARGB32);
+    }
+    return canvas;
+}
+
+} // namespace velotrix

@@ -1,0 +1,24 @@
+// The application's built-in pictures, drawn when a customization supplies no image file: the
+// window icons, the screen background and the fallback icons of menu entries and title bars.
+// Their artwork is compiled into the program as SVG and rendered at each picture's pixel size.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace velotrix {
+
+// The pixel size of built-in picture number; an empty size when there is no such picture.
+// 128 is the application icon (48 x 48), 177 the small window icon (16 x 16), 181 the screen
+// background (300 x 300), 182 to 199 the fallback icons (59 x 59) and 200 the application
+// icon of title bars (28 x 28).
+QSize builtinPictureSize(int number);
+
+// Built-in picture number at exactly builtinPictureSize(number); a null image when there is no
+// such picture. The window icons 128 and 177 are Format_ARGB32 on a transparent background.
+// All others are opaque Format_RGB32 like the 24-bit bitmaps they stand for: the icons 182 to
+// 200 lie on pure white (red, green and blue 255), the colour that icon drawing treats as
+// transparent, and use no pure white inside their artwork.
+QImage builtinPicture(int number);
+
+} // namespace velotrix

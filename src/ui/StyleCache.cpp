@@ -1,0 +1,85 @@
+#include "ui/StyleCache.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace velotrix {
+
+SectionStyle sectionStyleOf(StyleSlot slot) {
+    switch (slot) {
+    case StyleSlot::Menu:
+        return SectionStyle::Menu;
+    case StyleSlot::Title:
+        return SectionStyle::Title;
+    case StyleSlot::OutputMessage:
+        return SectionStyle::OutputMessage;
+    case StyleSlot::Label:
+        return SectionStyle::Label;
+    case StyleSlot::TextField:
+        return SectionStyle::TextField;
+    case StyleSlot::TextMessage:
+        return SectionStyle::TextMessage;
+    case StyleSlot::BottomMessage:
+        return SectionStyle::BottomMessage;
+    }
+    return SectionStyle::Label;
+}
+
+AlignmentCode alignmentCodeOf(const QString& align) {
+    if (align == QLatin1String("right"))
+        return AlignmentCode::Right;
+    if (align == QLatin1String("left"))
+        return AlignmentCode::Left;
+    return AlignmentCode::Centred;
+}
+
+int32_t fontPixelHeight(int32_t size, int windowWidth) {
+    const float scale = static_cast<float>(windowWidth) / 240.0f;
+    return static_cast<int32_t>(std::trunc(static_cast<float>(size) * scale));
+}
+
+QColor toQColor(Rgb color) {
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
+QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight) {
+    QFont font(style.fontName.left(maxFontNameLength));
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setStrikeOut(false);
+    if (cellHeight <= 0)
+        return font;
+    // The height names the whole cell (ascent plus descent), which is larger than the em size
+    // Qt takes, so the em size is scaled down by the face's own cell-to-em ratio.
+    font.setPixelSize(cellHeight);
+    const qreal cell = QFontMetricsF(font).height();
+    if (cell > 0) {
+        const auto emSize = static_cast<int>(std::floor(cellHeight * cellHeight / cell));
+        font.setPixelSize(emSize > 0 ? emSize : 1);
+    }
+    return font;
+}
+
+void StyleCache::createFonts(int windowWidth) {
+    if (m_created)
+        return;
+    for (int n = 0; n < styleSlotCount; ++n) {
+        const auto slot = static_cast<StyleSlot>(n);
+        const LabelStyle& style = m_catalogue.sectionStyle(sectionStyleOf(slot));
+        Slot& target = m_slots[index(slot)];
+        target.height = fontPixelHeight(style.size, windowWidth);
+        target.font = makeSectionFont(style, target.height);
+        target.alignment = style.align;
+        target.color = toQColor(style.color);
+    }
+    m_created = true;
+}
+
+AlignmentCode StyleCache::alignmentCode(StyleSlot slot) const {
+    return alignmentCodeOf(m_slots[index(slot)].alignment);
+}
+
+} // namespace velotrix

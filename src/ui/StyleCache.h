@@ -1,0 +1,77 @@
+// The section fonts of the screens, with their colours and alignments, made once per
+// customization from the catalogue's seven section styles and scaled to the window width.
+#pragma once
+
+#include "custom/CustomCatalog.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace velotrix {
+
+// The slots of the cache, in this fixed order; each holds the section style of the same name.
+enum class StyleSlot { Menu, Title, OutputMessage, Label, TextField, TextMessage, BottomMessage };
+
+inline constexpr int styleSlotCount = 7;
+
+// The catalogue's section style a slot is made from.
+SectionStyle sectionStyleOf(StyleSlot slot);
+
+// How a text is placed in its line: the value is the slot's alignment code.
+enum class AlignmentCode { Left = 0, Centred = 1, Right = 2 };
+
+// "right" gives Right, "left" gives Left (both exact, case-sensitive), anything else Centred.
+AlignmentCode alignmentCodeOf(const QString& align);
+
+// size x (windowWidth / 240) in single precision, truncated toward zero. Pixels.
+int32_t fontPixelHeight(int32_t size, int windowWidth);
+
+// Font face names are cut to this many characters.
+inline constexpr int maxFontNameLength = 31;
+
+class StyleCache {
+public:
+    // The catalogue is read by createFonts; it must outlive the cache. The cache starts empty.
+    explicit StyleCache(const CustomCatalog& catalogue) : m_catalogue(catalogue) {}
+
+    // Makes the seven fonts for a window client width in pixels; does nothing when they exist.
+    // The fonts then serve every screen, whatever its width, until reset().
+    void createFonts(int windowWidth);
+    // The fonts are made again by the next createFonts (after a new customization).
+    void reset() { m_created = false; }
+    bool created() const { return m_created; }
+
+    // Valid after createFonts; default values before.
+    const QFont& font(StyleSlot slot) const { return m_slots[index(slot)].font; }
+    int32_t height(StyleSlot slot) const { return m_slots[index(slot)].height; }
+    const QString& alignment(StyleSlot slot) const { return m_slots[index(slot)].alignment; }
+    AlignmentCode alignmentCode(StyleSlot slot) const;
+    QColor color(StyleSlot slot) const { return m_slots[index(slot)].color; }
+
+private:
+    struct Slot {
+        QFont font;
+        int32_t height = 0; // cell height in pixels
+        QString alignment;
+        QColor color;
+    };
+
+    static std::size_t index(StyleSlot slot) { return static_cast<std::size_t>(slot); }
+
+    const CustomCatalog& m_catalogue;
+    std::array<Slot, styleSlotCount> m_slots;
+    bool m_created = false;
+};
+
+// A 24-bit catalogue colour as an opaque QColor.
+QColor toQColor(Rgb color);
+
+// The font of a style at a cell height (ascent plus descent) in pixels: weight 700 when bold,
+// 400 otherwise, italic and underline as the style says, sans-serif hint, the face name cut
+// to maxFontNameLength characters.
+QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight);
+
+} // namespace velotrix

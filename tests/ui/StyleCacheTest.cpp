@@ -1,0 +1,163 @@
+#include "ui/StyleCache.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+namespace velotrix {
+namespace {
+
+struct HeightCase {
+    int32_t size;
+    int windowWidth;
+    int32_t height;
+};
+
+void PrintTo(const HeightCase& c, std::ostream* out) {
+    *out << "size " << c.size << " at width " << c.windowWidth;
+}
+
+std::string heightCaseName(const testing::TestParamInfo<HeightCase>& param) {
+    const int32_t size = param.param.size;
+    return (size < 0 ? "SizeMinus" : "Size") + std::to_string(size < 0 ? -size : size) + "Width" +
+           std::to_string(param.param.windowWidth);
+}
+
+class FontPixelHeightTest : public testing::TestWithParam<HeightCase> {};
+
+TEST_P(FontPixelHeightTest, ScalesFromA240PixelWideWindowInSinglePrecision) {
+    EXPECT_EQ(fontPixelHeight(GetParam().size, GetParam().windowWidth), GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heights, FontPixelHeightTest,
+    testing::Values(HeightCase{20, 240, 20}, HeightCase{20, 480, 40}, HeightCase{14, 480, 28},
+                    HeightCase{14, 320, 18}, // 18.67 truncated
+                    HeightCase{14, 250, 14}, // 14.58 truncated
+                    HeightCase{-7, 250, -7}, // toward zero, not down
+                    HeightCase{54, 280, 62}, // single precision gives 62.999996
+                    HeightCase{45, 336, 63}, // single precision gives 63, double 62.99...
+                    HeightCase{20, 0, 0}),
+    heightCaseName);
+
+LabelStyle& sectionStyle(CustomCatalog& catalogue, const char* key) {
+    LabelStyle* style = catalogue.labelForKey(key);
+    EXPECT_NE(style, nullptr) << key;
+    return *style;
+}
+
+TEST(StyleCacheTest, SlotsFollowTheirOwnOrderNotTheCataloguesOrder) {
+    // Slot n gets the section style of its name; its size is 11 + n here.
+    const char* keysInSlotOrder[] = {"DefaultSectionMenu",          "DefaultSectionTitle",
+                                     "DefaultSectionOutputMessage", "DefaultSectionLabel",
+                                     "DefaultSectionTextField",     "DefaultSectionTextMessage",
+                                     "DefaultSectionBottomMessage"};
+    CustomCatalog catalogue;
+    for (int n = 0; n < styleSlotCount; ++n)
+        sectionStyle(catalogue, keysInSlotOrder[n]).size = 11 + n;
+    StyleCache cache(catalogue);
+    cache.createFonts(240);
+    for (int n = 0; n < styleSlotCount; ++n)
+        EXPECT_EQ(cache.height(static_cast<StyleSlot>(n)), 11 + n) << keysInSlotOrder[n];
+    EXPECT_EQ(static_cast<int>(StyleSlot::Menu), 0);
+    EXPECT_EQ(static_cast<int>(StyleSlot::BottomMessage), styleSlotCount - 1);
+}
+
+TEST(StyleCacheTest, DefaultFontsAtTwiceTheBaseWidth) {
+    const CustomCatalog catalogue;
+    StyleCache cache(catalogue);
+    cache.createFonts(480);
+    ASSERT_TRUE(cache.created());
+
+    const QFont& title = cache.font(StyleSlot::Title);
+    EXPECT_EQ(cache.height(StyleSlot::Title), 40);
+    EXPECT_EQ(title.weight(), QFont::Bold);
+    EXPECT_FALSE(title.italic());
+    EXPECT_FALSE(title.underline());
+    // "Arial" resolves to its metric-compatible stand-in.
+    EXPECT_EQ(QFontInfo(title).family(), QStringLiteral("Liberation Sans"));
+
+    const QFont& label = cache.font(StyleSlot::Label);
+    EXPECT_EQ(cache.height(StyleSlot::Label), 28);
+    EXPECT_EQ(label.weight(), QFont::Normal);
+    EXPECT_EQ(cache.color(StyleSlot::Label), QColor(0, 85, 150));
+    EXPECT_EQ(cache.alignmentCode(StyleSlot::Label), AlignmentCode::Left);
+    EXPECT_EQ(cache.alignmentCode(StyleSlot::TextMessage), AlignmentCode::Centred);
+}
+
+TEST(StyleCacheTest, TheHeightIsTheCellHeightOfTheFont) {
+    const CustomCatalog catalogue;
+    StyleCache cache(catalogue);
+    cache.createFonts(480);
+    for (StyleSlot slot : {StyleSlot::Title, StyleSlot::Label}) {
+        const QFontMetrics metrics(cache.font(slot));
+        const int cell = metrics.ascent() + metrics.descent();
+        EXPECT_LE(cell, cache.height(slot));
+        EXPECT_GE(cell, cache.height(slot) - 2);
+        EXPECT_LT(cache.font(slot).pixelSize(), cache.height(slot));
+    }
+}
+
+TEST(StyleCacheTest, TakesEveryFieldOfACustomizedStyle) {
+    CustomCatalog catalogue;
+    LabelStyle& label = sectionStyle(catalogue, "DefaultSectionLabel");
+    label.italic = true;
+    label.underline = true;
+    label.bold = true;
+    label.color = makeRgb(1, 2, 3);
+    label.align = QStringLiteral("right");
+    label.fontName = QString(40, QLatin1Char('F'));
+    StyleCache cache(catalogue);
+    cache.createFonts(240);
+
+    const QFont& font = cache.font(StyleSlot::Label);
+    EXPECT_TRUE(font.italic());
+    EXPECT_TRUE(font.underline());
+    EXPECT_FALSE(font.strikeOut());
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_EQ(font.family(), QString(maxFontNameLength, QLatin1Char('F')));
+    EXPECT_EQ(cache.color(StyleSlot::Label), QColor(1, 2, 3));
+    EXPECT_EQ(cache.alignment(StyleSlot::Label), QStringLiteral("right"));
+    EXPECT_EQ(cache.alignmentCode(StyleSlot::Label), AlignmentCode::Right);
+}
+
+TEST(StyleCacheTest, FontsAreMadeOnceUntilReset) {
+    CustomCatalog catalogue;
+    StyleCache cache(catalogue);
+    EXPECT_FALSE(cache.created());
+    cache.createFonts(240);
+    cache.createFonts(480);
+    EXPECT_EQ(cache.height(StyleSlot::Title), 20);
+
+    sectionStyle(catalogue, "DefaultSectionTitle").size = 10;
+    cache.createFonts(480);
+    EXPECT_EQ(cache.height(StyleSlot::Title), 20);
+
+    cache.reset();
+    EXPECT_FALSE(cache.created());
+    cache.createFonts(480);
+    EXPECT_EQ(cache.height(StyleSlot::Title), 20); // 10 at twice the width
+    EXPECT_EQ(cache.height(StyleSlot::Menu), 40);
+}
+
+TEST(AlignmentCodeTest, OnlyExactLeftAndRightAreNotCentred) {
+    struct Case {
+        const char* align;
+        AlignmentCode code;
+    };
+    const Case cases[] = {{"right", AlignmentCode::Right},    {"left", AlignmentCode::Left},
+                          {"Left", AlignmentCode::Centred},   {"RIGHT", AlignmentCode::Centred},
+                          {"right ", AlignmentCode::Centred}, {"center", AlignmentCode::Centred},
+                          {"", AlignmentCode::Centred}};
+    for (const Case& c : cases)
+        EXPECT_EQ(alignmentCodeOf(QString::fromLatin1(c.align)), c.code) << c.align;
+    // The codes are the numbers the drawing code passes on.
+    EXPECT_EQ(static_cast<int>(AlignmentCode::Left), 0);
+    EXPECT_EQ(static_cast<int>(AlignmentCode::Centred), 1);
+    EXPECT_EQ(static_cast<int>(AlignmentCode::Right), 2);
+}
+
+} // namespace
+} // namespace velotrix
