@@ -1,0 +1,49 @@
+#include "ui/InputField.h"
+
+#include "ui/ControlFeedback.h"
+#include "ui/ControlIdentity.h"
+#include "ui/InputCharacterFilter.h"
+
+#include <QBrush>
+#include <QKeyEvent>
+#include <QPalette>
+
+namespace velotrix {
+
+InputField::InputField(QRect rect, QWidget* parent, int controlId, const StyleCache& styles)
+    : QLineEdit(parent) {
+    setControlId(*this, controlId);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, styles.color(StyleSlot::TextField));
+    setPalette(colours);
+    setGeometry(rect);
+    show();
+}
+
+void InputField::setBackgroundBrush(const QImage& background) {
+    m_background = background;
+    QPalette colours = palette();
+    colours.setBrush(QPalette::Base, background.isNull() ? QPalette().base() : QBrush(background));
+    setPalette(colours);
+}
+
+void InputField::setMasked(bool masked) {
+    setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void InputField::keyPressEvent(QKeyEvent* event) {
+    const QString typed = typedCharacters(event->key(), event->modifiers(), event->text());
+    if (filterTypedCharacters(typed, m_anyCharacters) == CharacterVerdict::RefuseWithBeep) {
+        event->accept();
+        controlFeedback().beep();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void InputField::focusInEvent(QFocusEvent* event) {
+    controlFeedback().showSoftInputPanel();
+    QLineEdit::focusInEvent(event);
+}
+
+} // namespace velotrix

@@ -1,0 +1,47 @@
+// A single-line text input over the screen background: its text in the DefaultSectionTextField
+// colour on the background brush the screen gives it, every character or digits only (other
+// typed characters are refused with the system sound; pasted text is not filtered), optionally
+// masked for passwords and limited in length. Focusing it opens the soft input panel.
+#pragma once
+
+#include "ui/StyleCache.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QRect>
+
+namespace velotrix {
+
+class InputField : public QLineEdit {
+    Q_OBJECT
+
+public:
+    // A visible child of parent at rect (parent's client coordinates), found by controlId,
+    // accepting every character. The text colour is read from styles now.
+    InputField(QRect rect, QWidget* parent, int controlId, const StyleCache& styles);
+
+    // The piece of the screen background under the field, filled from its top-left corner;
+    // null leaves the platform's background.
+    void setBackgroundBrush(const QImage& background);
+    const QImage& backgroundBrush() const { return m_background; }
+
+    void allowDigitsOnly() { m_anyCharacters = false; }
+    bool acceptsAnyCharacter() const { return m_anyCharacters; }
+
+    // Password fields show a mask character in place of each character.
+    void setMasked(bool masked);
+    bool isMasked() const { return echoMode() == QLineEdit::Password; }
+
+    // At most maxCharacters characters, typed or pasted (longer pastes are cut).
+    void setLengthLimit(int maxCharacters) { setMaxLength(maxCharacters); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    QImage m_background;
+    bool m_anyCharacters = true;
+};
+
+} // namespace velotrix

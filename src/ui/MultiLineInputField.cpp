@@ -1,0 +1,47 @@
+#include "ui/MultiLineInputField.h"
+
+#include "ui/ControlFeedback.h"
+#include "ui/ControlIdentity.h"
+#include "ui/InputCharacterFilter.h"
+
+#include <QBrush>
+#include <QKeyEvent>
+#include <QPalette>
+
+namespace velotrix {
+
+MultiLineInputField::MultiLineInputField(QRect rect, QWidget* parent, int controlId,
+                                         const StyleCache& styles)
+    : QPlainTextEdit(parent) {
+    setControlId(*this, controlId);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, styles.color(StyleSlot::TextField));
+    setPalette(colours);
+    setGeometry(rect);
+    show();
+}
+
+void MultiLineInputField::setBackgroundBrush(const QImage& background) {
+    m_background = background;
+    QPalette colours = palette();
+    colours.setBrush(QPalette::Base, background.isNull() ? QPalette().base() : QBrush(background));
+    setPalette(colours);
+}
+
+void MultiLineInputField::keyPressEvent(QKeyEvent* event) {
+    const QString typed = typedCharacters(event->key(), event->modifiers(), event->text());
+    if (filterTypedCharacters(typed, m_anyCharacters) == CharacterVerdict::RefuseWithBeep) {
+        event->accept();
+        controlFeedback().beep();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MultiLineInputField::focusInEvent(QFocusEvent* event) {
+    controlFeedback().showSoftInputPanel();
+    QPlainTextEdit::focusInEvent(event);
+}
+
+} // namespace velotrix

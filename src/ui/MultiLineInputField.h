@@ -1,0 +1,39 @@
+// The multi-line kind of the input field (long texts such as the end-user agreement): the same
+// colours, typed-character rule and soft input panel as InputField, with a vertical scroll
+// bar. It has no mask and no length limit.
+#pragma once
+
+#include "ui/StyleCache.h"
+
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QRect>
+
+namespace velotrix {
+
+class MultiLineInputField : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    // A visible child of parent at rect (parent's client coordinates), found by controlId,
+    // accepting every character. The text colour is read from styles now.
+    MultiLineInputField(QRect rect, QWidget* parent, int controlId, const StyleCache& styles);
+
+    // The piece of the screen background under the field, filled from its text area's
+    // top-left corner; null leaves the platform's background.
+    void setBackgroundBrush(const QImage& background);
+    const QImage& backgroundBrush() const { return m_background; }
+
+    void allowDigitsOnly() { m_anyCharacters = false; }
+    bool acceptsAnyCharacter() const { return m_anyCharacters; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    QImage m_background;
+    bool m_anyCharacters = true;
+};
+
+} // namespace velotrix

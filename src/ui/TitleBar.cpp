@@ -1,0 +1,10 @@
+#include "ui/TitleBar.h"
+
+namespace velotrix {
+
+TitleBar::TitleBar(const QString& text, QRect rect, QWidget* parent, const StyleCache& styles)
+    : CStaticEx(text, rect, parent, titleBarControlId) {
+    setCaptionStyle(captionStyleOf(styles, StyleSlot::Title));
+}
+
+} // namespace velotrix

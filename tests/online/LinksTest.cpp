@@ -1,0 +1,88 @@
+#include "online/Links.h"
+
+#include "custom/CustomizationDocument.h"
+#include "platform/LinkOpener.h"
+
+#include <gtest/gtest.h>
+
+namespace velotrix {
+namespace {
+
+TEST(LinksTest, EachLinkWithItsMenuEntryAndConfirmation) {
+    CustomizationDocument document;
+    document.onlineHelpUrl = {
+        QStringLiteral("https"), QStringLiteral("help.example"), 0, QStringLiteral("/h"), {}};
+    document.onlineNewsUrls[3] = {QStringLiteral("phone"), {}, 0, {}, QStringLiteral("0800 1")};
+
+    const ProviderLink help = onlineHelpLink(document);
+    EXPECT_EQ(help.url, document.onlineHelpUrl);
+    EXPECT_EQ(help.menuLabel, LabelKey::VelotrixAboutViewLabelOnlineHelpMenu);
+    EXPECT_EQ(help.confirmationText, TextKey::ResultViewTextOnlineHelp);
+    EXPECT_EQ(help.softKeys, SoftKeySet::BackNext);
+
+    const LabelKey newsLabels[] = {
+        LabelKey::SelectOnlineNewsViewLabelNews1Menu, LabelKey::SelectOnlineNewsViewLabelNews2Menu,
+        LabelKey::SelectOnlineNewsViewLabelNews3Menu, LabelKey::SelectOnlineNewsViewLabelNews4Menu};
+    for (int i = 0; i < CustomizationDocument::newsLinkCount; ++i) {
+        const ProviderLink news = newsLink(document, i);
+        EXPECT_EQ(news.url, document.onlineNewsUrls[static_cast<size_t>(i)]);
+        EXPECT_EQ(news.menuLabel, newsLabels[i]);
+        EXPECT_EQ(news.confirmationText, TextKey::ResultViewTextOnlineNews);
+    }
+}
+
+TEST(LinksTest, OfferedOnlyWithAnAddressAndAMenuLabel) {
+    struct Case {
+        const char* name;
+        UrlSpec url;
+        bool labelEmpty;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"https", {QStringLiteral("https"), QStringLiteral("h.example"), 0, {}, {}}, false, true},
+        {"phone", {QStringLiteral("phone"), {}, 0, {}, QStringLiteral("123")}, false, true},
+        {"phone_without_number", {QStringLiteral("phone"), {}, 0, {}, {}}, false, false},
+        {"http_without_host",
+         {QStringLiteral("http"), {}, 0, QStringLiteral("/p"), {}},
+         false,
+         false},
+        {"no_scheme", {{}, QStringLiteral("h.example"), 0, {}, {}}, false, false},
+        {"empty_menu_label",
+         {QStringLiteral("https"), QStringLiteral("h.example"), 0, {}, {}},
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomizationDocument document;
+        document.onlineNewsUrls[1] = c.url;
+        if (c.labelEmpty) {
+            document.catalog.labelForKey("SelectOnlineNewsViewLabelNews2Menu")->text.clear();
+        }
+        EXPECT_EQ(linkOffered(newsLink(document, 1), document.catalog), c.offered);
+    }
+}
+
+TEST(LinksTest, ConfirmedLinkOpensOnNextOnly) {
+    CustomizationDocument document;
+    document.onlineHelpUrl = {
+        QStringLiteral("https"), QStringLiteral("help.example"), 0, QStringLiteral("/h"), {}};
+    document.onlineNewsUrls[0] = {QStringLiteral("phone"), {}, 0, {}, QStringLiteral("+41 44 1")};
+
+    RecordingLinkOpener opener;
+    for (const int endCode : {endCodeBack, 0, 2, 4, 5}) {
+        EXPECT_FALSE(openConfirmedLink(onlineHelpLink(document), endCode, opener));
+    }
+    EXPECT_TRUE(opener.requested.isEmpty());
+
+    // Without a port, the https address carries 443 before the path.
+    EXPECT_TRUE(openConfirmedLink(onlineHelpLink(document), endCodeNext, opener));
+    EXPECT_TRUE(openConfirmedLink(newsLink(document, 0), endCodeNext, opener));
+    ASSERT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(opener.opened[0].toString(), QStringLiteral("https://help.example:443/h"));
+    EXPECT_EQ(opener.opened[1].scheme(), QStringLiteral("tel"));
+    EXPECT_EQ(opener.opened[1].path(), QStringLiteral("+41 44 1"));
+}
+
+} // namespace
+} // namespace velotrix

@@ -1,0 +1,158 @@
+#include "online/ResultPresentation.h"
+
+#include "custom/CustomizationDocument.h"
+#include "platform/Clipboard.h"
+#include "platform/LinkOpener.h"
+#include "store/TokenSettings.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace velotrix {
+namespace {
+
+constexpr uint8_t goesOnline = OptionGoesOnline;
+constexpr uint8_t showFirst = OptionGoesOnline | OptionCodeBeforeOnline;
+
+// Runs the presentation with a scripted message screen that answers every message with
+// answer and records what it was asked to show.
+class ResultPresentationTest : public testing::Test {
+protected:
+    ResultPresentationTest() {
+        document.eBankingUrl = {QStringLiteral("https"),
+                                QStringLiteral("bank.example"),
+                                0,
+                                QStringLiteral("/b?otp=%_otp_%"),
+                                {}};
+        document.eSignatureUrl = {QStringLiteral("https"),
+                                  QStringLiteral("bank.example"),
+                                  0,
+                                  QStringLiteral("/s?sg=%_sg_%"),
+                                  {}};
+        result.code = QStringLiteral("12345678");
+    }
+
+    void present(ResultMode mode, uint8_t options, int answer) {
+        token.options = options;
+        presentResult(mode, result, token, document, clipboard, opener,
+                      [&](const ResultMessage& message) {
+                          shown.push_back(message);
+                          return answer;
+                      });
+    }
+
+    CustomizationDocument document;
+    ResultTokenValues token{0, QStringLiteral("KVX1234567"), QString()};
+    ResultCode result;
+    RecordingClipboard clipboard;
+    RecordingLinkOpener opener;
+    std::vector<ResultMessage> shown;
+};
+
+TEST_F(ResultPresentationTest, OfflineShowsTheCodeWithDoneAndOpensNothing) {
+    result.hostCode = QStringLiteral("4711");
+    present(ResultMode::Otp, OptionGoesOnline | OptionPlainItemOffline, endCodeNext);
+
+    EXPECT_EQ(clipboard.placed, QList<QByteArray>{QByteArray("12345678")});
+    ASSERT_EQ(shown.size(), 1u);
+    const ResultMessage expected{TextKey::EnterParametersViewTextTitleOTP,
+                                 ImageKey::VelotrixViewImageOTP,
+                                 LabelKey::ResultViewLabelResultInfoOTP,
+                                 QStringLiteral("12345678"),
+                                 std::nullopt,
+                                 LabelKey::ResultViewLabelResultInfoOTPRHC,
+                                 QStringLiteral("4711"),
+                                 SoftKeySet::Done,
+                                 true};
+    EXPECT_EQ(shown.front(), expected);
+    EXPECT_TRUE(opener.requested.isEmpty());
+}
+
+TEST_F(ResultPresentationTest, OnlineAtOnceShowsNothingAndOpensTheFilledPage) {
+    present(ResultMode::EBanking, 0, endCodeBack);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(clipboard.placed.size(), 1);
+    EXPECT_EQ(opener.requested,
+              QStringList{QStringLiteral("https://bank.example:443/b?otp=12345678")});
+    EXPECT_EQ(opener.opened.size(), 1);
+}
+
+TEST_F(ResultPresentationTest, ConfirmationOpensOnlyOnNext) {
+    struct Answer {
+        int endCode;
+        bool opens;
+    };
+    for (const Answer answer :
+         {Answer{endCodeNext, true}, Answer{endCodeBack, false}, Answer{5, false}}) {
+        SCOPED_TRACE(answer.endCode);
+        shown.clear();
+        opener.requested.clear();
+        present(ResultMode::Signature, showFirst, answer.endCode);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front().softKeys, SoftKeySet::BackNext);
+        EXPECT_EQ(shown.front().codeLabel, LabelKey::ResultViewLabelResultInfoESignature);
+        EXPECT_EQ(shown.front().bottomText, TextKey::ResultViewTextOnlineESignature);
+        EXPECT_EQ(shown.front().title, TextKey::EnterParametersViewTextTitleSignature);
+        EXPECT_FALSE(shown.front().hostCodeLabel.has_value());
+        EXPECT_EQ(opener.requested.size(), answer.opens ? 1 : 0);
+    }
+}
+
+TEST_F(ResultPresentationTest, IncompletePageStillReachesTheOpener) {
+    document.eBankingUrl = {};
+    present(ResultMode::Otp, goesOnline, endCodeNext);
+    EXPECT_EQ(opener.requested, QStringList{QString()});
+    EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+struct MessageRow {
+    ResultMode mode;
+    ResultPath path;
+    TextKey title;
+    ImageKey image;
+    LabelKey codeLabel;
+    LabelKey hostLabel;
+    std::optional<TextKey> bottomText;
+    SoftKeySet softKeys;
+};
+
+TEST(ResultMessageTest, LabelsOfEachModeAndPath) {
+    using L = LabelKey;
+    using T = TextKey;
+    using I = ImageKey;
+    const MessageRow rows[] = {
+        {ResultMode::Otp, ResultPath::Offline, T::EnterParametersViewTextTitleOTP,
+         I::VelotrixViewImageOTP, L::ResultViewLabelResultInfoOTP,
+         L::ResultViewLabelResultInfoOTPRHC, std::nullopt, SoftKeySet::Done},
+        {ResultMode::Otp, ResultPath::OnlineAfterConfirm, T::EnterParametersViewTextTitleOTP,
+         I::VelotrixViewImageOTP, L::ResultViewLabelResultInfoEBanking,
+         L::ResultViewLabelResultInfoEBankingRHC, T::ResultViewTextOnlineEBanking,
+         SoftKeySet::BackNext},
+        {ResultMode::EBanking, ResultPath::OnlineAfterConfirm,
+         T::EnterParametersViewTextTitleEBanking, I::VelotrixViewImageEBanking,
+         L::ResultViewLabelResultInfoEBanking, L::ResultViewLabelResultInfoEBankingRHC,
+         T::ResultViewTextOnlineEBanking, SoftKeySet::BackNext},
+        {ResultMode::Signature, ResultPath::Offline, T::EnterParametersViewTextTitleSignature,
+         I::VelotrixViewImageSignature, L::ResultViewLabelResultInfoSignature,
+         L::ResultViewLabelResultInfoSignatureRHC, std::nullopt, SoftKeySet::Done},
+        {ResultMode::ESignature, ResultPath::OnlineAfterConfirm,
+         T::EnterParametersViewTextTitleESignature, I::VelotrixViewImageESignature,
+         L::ResultViewLabelResultInfoESignature, L::ResultViewLabelResultInfoESignatureRHC,
+         T::ResultViewTextOnlineESignature, SoftKeySet::BackNext},
+    };
+    ResultCode result;
+    result.code = QStringLiteral("C");
+    result.hostCode = QStringLiteral("H");
+    for (const MessageRow& row : rows) {
+        const auto message = resultMessage(row.mode, row.path, result);
+        ASSERT_TRUE(message.has_value());
+        const ResultMessage expected{row.title,           row.image,      row.codeLabel,
+                                     QStringLiteral("C"), row.bottomText, row.hostLabel,
+                                     QStringLiteral("H"), row.softKeys,   true};
+        EXPECT_EQ(*message, expected);
+    }
+    EXPECT_FALSE(resultMessage(ResultMode::EBanking, ResultPath::OnlineAtOnce, result));
+}
+
+} // namespace
+} // namespace velotrix

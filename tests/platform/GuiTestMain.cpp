@@ -1,0 +1,11 @@
+// The main of the tests of the real Qt Gui seams: one QGuiApplication on the offscreen
+// platform for the whole process.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
