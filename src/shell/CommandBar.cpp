@@ -1,0 +1,85 @@
+#include "shell/CommandBar.h"
+
+#include "shell/ScreenRules.h"
+
+#include <QPushButton>
+#include <algorithm>
+
+namespace velotrix {
+
+CommandBar::CommandBar(int count, const CustomCatalog& catalogue, QWidget* parent)
+    : QWidget(parent), m_catalogue(catalogue), m_count(count) {
+    setObjectName(QStringLiteral("softKeyBar"));
+    setAutoFillBackground(true);
+    show();
+}
+
+void CommandBar::addCommand(int commandId, int index) {
+    const auto caption = commandCaptionKey(commandId);
+    if (caption) {
+        m_items.push_back({commandId, m_catalogue.text(*caption)});
+    }
+    if (index + 1 == m_count) {
+        showSoftKeys();
+    }
+}
+
+void CommandBar::showSoftKeys() {
+    for (QPushButton* key : m_keys) {
+        delete key;
+    }
+    m_keys.clear();
+    const std::size_t shown = std::min<std::size_t>(m_items.size(), softKeysShown);
+    for (std::size_t index = 0; index < shown; ++index) {
+        auto* key = new QPushButton(m_items[index].caption, this);
+        key->setObjectName(index == 0 ? QStringLiteral("softKeyLeft")
+                                      : QStringLiteral("softKeyRight"));
+        // The device's soft keys never hold the focus, and Enter must not press them.
+        key->setFocusPolicy(Qt::NoFocus);
+        key->setAutoDefault(false);
+        const int commandId = m_items[index].commandId;
+        connect(key, &QPushButton::clicked, this,
+                [this, commandId] { emit commandTriggered(commandId); });
+        key->show();
+        m_keys.push_back(key);
+    }
+    placeSoftKeys();
+}
+
+void CommandBar::placeSoftKeys() {
+    // Each key takes half the bar, inside a 2-pixel margin: index 0 the left half.
+    const int half = width() / 2;
+    for (std::size_t index = 0; index < m_keys.size(); ++index) {
+        const int left = index == 0 ? 0 : half;
+        m_keys[index]->setGeometry(left + 2, 2, half - 4, height() - 4);
+    }
+}
+
+void CommandBar::resizeEvent(QResizeEvent* /*event*/) {
+    placeSoftKeys();
+}
+
+int CommandBar::commandAt(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_keys.size()) {
+        return 0;
+    }
+    return m_items[static_cast<std::size_t>(index)].commandId;
+}
+
+QPushButton* CommandBar::softKey(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_keys.size()) {
+        return nullptr;
+    }
+    return m_keys[static_cast<std::size_t>(index)];
+}
+
+bool CommandBar::press(int index) {
+    QPushButton* key = softKey(index);
+    if (key == nullptr) {
+        return false;
+    }
+    key->click();
+    return true;
+}
+
+} // namespace velotrix

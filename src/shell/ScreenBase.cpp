@@ -1,0 +1,290 @@
+#include "shell/ScreenBase.h"
+
+#include "shell/CommandBar.h"
+#include "shell/ScreenRules.h"
+#include "ui/CStaticEx.h"
+#include "ui/CaptionPainting.h"
+#include "ui/ControlIdentity.h"
+#include "ui/Pictures.h"
+#include "ui/TitleBar.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace velotrix {
+
+namespace {
+
+constexpr int windowIconPicture = 177;
+constexpr int backgroundPicture = 181;
+
+std::vector<ScreenBase*>& registry() {
+    static std::vector<ScreenBase*> screens;
+    return screens;
+}
+
+// Paints the screen's cached background as one copy, or nothing when there is none.
+class ClientArea : public QWidget {
+public:
+    ClientArea(const QImage& bitmap, QWidget* parent) : QWidget(parent), m_bitmap(bitmap) {
+        setObjectName(QStringLiteral("client"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        if (!m_bitmap.isNull()) {
+            QPainter painter(this);
+            painter.drawImage(0, 0, m_bitmap);
+        }
+    }
+
+private:
+    const QImage& m_bitmap;
+};
+
+} // namespace
+
+ScreenBase::ScreenBase(ScreenId id, const ScreenEnvironment& env, QWidget* parent)
+    : QDialog(parent), m_id(id), m_env(env), m_client(new ClientArea(m_backgroundBitmap, this)) {
+    setObjectName(QString::fromLatin1(screenIdName(id)));
+    setWindowTitle(QString::fromLatin1(screenCaption));
+    const QSize client = env.clientSize;
+    m_client->setGeometry(0, 0, client.width(), client.height());
+    setFixedSize(client.width(), client.height() + softKeyBarHeight(client.width()));
+}
+
+ScreenBase::~ScreenBase() {
+    unregister();
+}
+
+const std::vector<ScreenBase*>& ScreenBase::openScreens() {
+    return registry();
+}
+
+void ScreenBase::unregister() {
+    auto& screens = registry();
+    screens.erase(std::remove(screens.begin(), screens.end(), this), screens.end());
+}
+
+void ScreenBase::showEvent(QShowEvent* event) {
+    auto& screens = registry();
+    if (std::find(screens.begin(), screens.end(), this) == screens.end()) {
+        screens.push_back(this);
+    }
+    m_ending = false;
+    if (!m_initialised) {
+        m_initialised = true;
+        initialiseScreen();
+        layoutScreen();
+    }
+    QDialog::showEvent(event);
+}
+
+void ScreenBase::initialiseScreen() {
+    m_env.styles.createFonts(m_env.clientSize.width());
+    if (m_env.pictures != nullptr) {
+        setWindowIcon(QPixmap::fromImage(m_env.pictures(windowIconPicture)));
+    }
+    buildBackground();
+}
+
+void ScreenBase::buildBackground() {
+    m_backgroundImage =
+        loadImageFile(m_env.directory, m_env.catalogue.image(ImageKey::DefaultBackground));
+    QImage source;
+    if (m_backgroundImage) {
+        source = *m_backgroundImage;
+    } else if (m_env.pictures != nullptr) {
+        source = m_env.pictures(backgroundPicture);
+    }
+    if (source.isNull()) {
+        m_backgroundBitmap = QImage();
+        return;
+    }
+    // Stretched whole onto the client area, aspect ratio not kept.
+    m_backgroundBitmap =
+        source.convertToFormat(QImage::Format_RGB32)
+            .scaled(m_env.clientSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void ScreenBase::createCommandBar(int count) {
+    delete m_commandBar;
+    m_commandBar = new CommandBar(count, m_env.catalogue, this);
+    const QSize client = m_env.clientSize;
+    m_commandBar->setGeometry(0, client.height(), client.width(), softKeyBarHeight(client.width()));
+    connect(m_commandBar, &CommandBar::commandTriggered, this,
+            [this](int commandId) { handleCommand(commandId); });
+}
+
+void ScreenBase::addCommand(int commandId, int index) {
+    if (m_commandBar != nullptr) {
+        m_commandBar->addCommand(commandId, index);
+    }
+}
+
+TitleBar* ScreenBase::createTitleBar(const QString& text, const UrlSpec& icon,
+                                     int fallbackPicture) {
+    const QRect rect(0, 0, m_env.clientSize.width(),
+                     titleBarHeight(m_env.styles.height(StyleSlot::Title)));
+    auto* bar = new TitleBar(text, rect, m_client, m_env.styles);
+    bar->setPicture(buildTitlePicture(rect.size(), m_backgroundBitmap, m_env.directory, icon,
+                                      fallbackPicture, 0, m_env.pictures));
+    return bar;
+}
+
+bool ScreenBase::addControlBrush(int controlId) {
+    if (m_controlBrushes.size() >= maxControlBrushes) {
+        return false;
+    }
+    auto* control = m_client->findChild<QWidget*>(QString::number(controlId));
+    if (control == nullptr) {
+        return false;
+    }
+    m_controlBrushes.emplace_back(controlId,
+                                  buildControlBackground(m_backgroundBitmap, control->geometry()));
+    if (auto* text = qobject_cast<CStaticEx*>(control)) {
+        colourStatic(*text);
+    }
+    return true;
+}
+
+QImage ScreenBase::controlBrush(int controlId) const {
+    for (const auto& [registered, brush] : m_controlBrushes) {
+        if (registered == controlId) {
+            return brush;
+        }
+    }
+    return {};
+}
+
+void ScreenBase::colourStatic(CStaticEx& control) const {
+    const int controlId = controlIdOf(control);
+    CaptionStyle style = control.captionStyle();
+    style.color = m_env.styles.color(staticColorRole(controlId));
+    control.setCaptionStyle(style);
+    control.setBackground(controlBrush(controlId));
+}
+
+void ScreenBase::setUpScrolling(int contentHeight) {
+    m_scroll.setUp(m_env.clientSize.height(), contentHeight);
+}
+
+void ScreenBase::showScrollBar() {
+    if (!m_scroll.scrolls()) {
+        return;
+    }
+    if (m_scrollBar == nullptr) {
+        m_scrollBar = new QScrollBar(Qt::Vertical, this);
+        m_scrollBar->setObjectName(QStringLiteral("verticalScrollBar"));
+        // A drag moves the content only when the box is released.
+        m_scrollBar->setTracking(false);
+        const int width = m_scrollBar->sizeHint().width();
+        m_scrollBar->setGeometry(m_env.clientSize.width() - width, 0, width,
+                                 m_env.clientSize.height());
+        connect(m_scrollBar, &QScrollBar::actionTriggered, this, [this](int action) {
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepSub:
+                scrollBy(ScrollRequest::LineUp);
+                break;
+            case QAbstractSlider::SliderSingleStepAdd:
+                scrollBy(ScrollRequest::LineDown);
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                scrollBy(ScrollRequest::PageUp);
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                scrollBy(ScrollRequest::PageDown);
+                break;
+            default:
+                break;
+            }
+        });
+        connect(m_scrollBar, &QScrollBar::sliderReleased, this,
+                [this] { scrollBy(ScrollRequest::BoxReleased, m_scrollBar->sliderPosition()); });
+    }
+    m_scrollBar->setRange(0, m_scroll.range());
+    m_scrollBar->setPageStep(m_scroll.page());
+    m_scrollBar->setSingleStep(std::max(m_scroll.lineStep(), 1));
+    m_scrollBar->setSliderPosition(0);
+    m_scrollBar->show();
+    m_scrollBar->raise();
+}
+
+void ScreenBase::scrollBy(ScrollRequest request, int boxPosition) {
+    const int offset = m_scroll.apply(request, boxPosition);
+    if (m_scrollBar != nullptr) {
+        QSignalBlocker blocker(m_scrollBar);
+        m_scrollBar->setSliderPosition(m_scroll.position());
+    }
+    if (offset != 0) {
+        m_client->scroll(0, -offset);
+        // The background stays in place: only the controls move.
+        m_client->update();
+    }
+}
+
+void ScreenBase::releaseScreen() {
+    m_backgroundBitmap = QImage();
+    m_backgroundImage.reset();
+    m_controlBrushes.clear();
+}
+
+void ScreenBase::endScreen(int code) {
+    releaseScreen();
+    done(code);
+}
+
+void ScreenBase::done(int code) {
+    m_ending = true;
+    unregister();
+    QDialog::done(code);
+}
+
+void ScreenBase::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (m_ending) {
+        return;
+    }
+    // The screen below (the owner) gets the same request, queued, so the chain of open screens
+    // ends from the top down.
+    auto& screens = registry();
+    const auto self = std::find(screens.begin(), screens.end(), this);
+    if (self != screens.end() && self != screens.begin()) {
+        QCoreApplication::postEvent(*(self - 1), new QCloseEvent);
+    }
+    endScreen(endcode::closed);
+}
+
+void ScreenBase::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F1:
+        if (m_commandBar != nullptr) {
+            m_commandBar->press(0);
+        }
+        break;
+    case Qt::Key_F2:
+        if (m_commandBar != nullptr) {
+            m_commandBar->press(1);
+        }
+        break;
+    case Qt::Key_F5:
+        handleActionKey();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        // Consumed: they do not end the screen (the dialog would accept or reject).
+        break;
+    default:
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+} // namespace velotrix

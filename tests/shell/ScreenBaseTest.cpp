@@ -1,0 +1,253 @@
+#include "shell/ScreenBase.h"
+
+#include "shell/CommandBar.h"
+#include "ui/CStaticEx.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velotrix {
+namespace {
+
+// A screen with Back on the left and Next on the right that ends with the message screen's
+// codes for them.
+class SoftKeyScreen : public ScreenBase {
+public:
+    using ScreenBase::ScreenBase;
+
+protected:
+    void layoutScreen() override {
+        createCommandBar(2);
+        addCommand(command::back, 0);
+        addCommand(command::next, 1);
+    }
+    void handleCommand(int commandId) override {
+        if (commandId == command::back) {
+            endScreen(endcode::back);
+        } else if (commandId == command::next) {
+            endScreen(endcode::next);
+        }
+    }
+};
+
+// A 2 x 1 stand-in background: blue left, green right; no other pictures.
+QImage twoPixelPictures(int number) {
+    if (number != 181) {
+        return {};
+    }
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.setPixel(0, 0, qRgb(0, 0, 255));
+    image.setPixel(1, 0, qRgb(0, 255, 0));
+    return image;
+}
+
+class ScreenBaseTest : public testing::Test {
+protected:
+    ScreenBaseTest() { setSize({240, 320}); }
+
+    void setSize(QSize size) {
+        env = std::make_unique<ScreenEnvironment>(
+            ScreenEnvironment{catalogue, styles, AppDirectory(dir.path()), size, pictures});
+    }
+
+    // Runs screen modally; action runs once it is shown. Returns the end code.
+    static int runWith(ScreenBase& screen, const std::function<void()>& action) {
+        QTimer::singleShot(0, &screen, action);
+        return screen.exec();
+    }
+
+    CustomCatalog catalogue;
+    StyleCache styles{catalogue};
+    QTemporaryDir dir;
+    PictureSource pictures = twoPixelPictures;
+    std::unique_ptr<ScreenEnvironment> env;
+};
+
+TEST_F(ScreenBaseTest, SoftKeysAndTheirKeysEndTheScreenWithTheCommandsCode) {
+    struct Case {
+        const char* name;
+        std::function<void(SoftKeyScreen&)> press;
+        int code;
+    };
+    const Case cases[] = {
+        {"tap left", [](SoftKeyScreen& s) { s.commandBar()->softKey(0)->click(); }, 1},
+        {"tap right",
+         [](SoftKeyScreen& s) { QTest::mouseClick(s.commandBar()->softKey(1), Qt::LeftButton); },
+         3},
+        {"F1", [](SoftKeyScreen& s) { QTest::keyClick(&s, Qt::Key_F1); }, 1},
+        {"F2", [](SoftKeyScreen& s) { QTest::keyClick(&s, Qt::Key_F2); }, 3},
+        {"action key", [](SoftKeyScreen& s) { QTest::keyClick(&s, Qt::Key_F5); }, 3},
+    };
+    for (const Case& c : cases) {
+        SoftKeyScreen screen(ScreenId::ResultView, *env);
+        EXPECT_EQ(runWith(screen, [&] { c.press(screen); }), c.code) << c.name;
+    }
+}
+
+TEST_F(ScreenBaseTest, EnterAndEscapeLeaveTheScreenOpen) {
+    SoftKeyScreen screen(ScreenId::ResultView, *env);
+    bool openAfterKeys = false;
+    const int code = runWith(screen, [&] {
+        QTest::keyClick(&screen, Qt::Key_Return);
+        QTest::keyClick(&screen, Qt::Key_Enter);
+        QTest::keyClick(&screen, Qt::Key_Escape);
+        QTimer::singleShot(0, &screen, [&] {
+            openAfterKeys = screen.isVisible();
+            screen.commandBar()->press(0);
+        });
+    });
+    EXPECT_TRUE(openAfterKeys);
+    EXPECT_EQ(code, endcode::back);
+}
+
+TEST_F(ScreenBaseTest, SoftKeyCaptionsComeFromTheCatalogue) {
+    *catalogue.textForKey("CommonTextBack") = QStringLiteral("Retour");
+    *catalogue.textForKey("CommonTextOK") = QStringLiteral("Suivant");
+    SoftKeyScreen screen(ScreenId::ResultView, *env);
+    screen.show();
+    EXPECT_EQ(screen.objectName(), QStringLiteral("ResultView"));
+    EXPECT_EQ(screen.windowTitle(), QStringLiteral("VELOTRIX V3.1"));
+    ASSERT_NE(screen.commandBar()->softKey(1), nullptr);
+    EXPECT_EQ(screen.commandBar()->softKey(0)->text(), QStringLiteral("Retour"));
+    EXPECT_EQ(screen.commandBar()->softKey(1)->text(), QStringLiteral("Suivant"));
+    EXPECT_LT(screen.commandBar()->softKey(0)->x(), screen.commandBar()->softKey(1)->x());
+    screen.done(0);
+}
+
+TEST_F(ScreenBaseTest, KeysAppearWithTheLastCommandAndUnknownCommandsAddNothing) {
+    ScreenBase screen(ScreenId::VelotrixView, *env);
+    screen.createCommandBar(3);
+    screen.addCommand(9999, 0);
+    screen.addCommand(command::exit, 1);
+    EXPECT_EQ(screen.commandBar()->softKey(0), nullptr);
+    screen.addCommand(command::done, 2);
+    EXPECT_EQ(screen.commandBar()->commandAt(0), command::exit);
+    EXPECT_EQ(screen.commandBar()->commandAt(1), command::done);
+    EXPECT_EQ(screen.commandBar()->softKey(0)->text(), QStringLiteral("Exit"));
+}
+
+TEST_F(ScreenBaseTest, ACloseRequestEndsEveryOpenScreenFromTheTopDownWith5) {
+    SoftKeyScreen bottom(ScreenId::StartupView, *env);
+    SoftKeyScreen middle(ScreenId::TabBarView, *env, &bottom);
+    SoftKeyScreen top(ScreenId::ResultView, *env, &middle);
+    std::vector<std::pair<std::string, int>> ended;
+    std::vector<std::string> openWhenClosed;
+    const auto record = [&](ScreenBase& screen, int code) {
+        ended.emplace_back(screen.objectName().toStdString(), code);
+    };
+    QTimer::singleShot(0, &bottom, [&] {
+        QTimer::singleShot(0, &middle, [&] {
+            QTimer::singleShot(0, &top, [&] {
+                for (const ScreenBase* screen : ScreenBase::openScreens()) {
+                    openWhenClosed.push_back(screen->objectName().toStdString());
+                }
+                top.close();
+            });
+            record(top, top.exec());
+        });
+        record(middle, middle.exec());
+    });
+    record(bottom, bottom.exec());
+
+    const std::vector<std::string> stack{"StartupView", "TabBarView", "ResultView"};
+    EXPECT_EQ(openWhenClosed, stack);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"ResultView", 5}, {"TabBarView", 5}, {"StartupView", 5}};
+    EXPECT_EQ(ended, expected);
+    EXPECT_TRUE(ScreenBase::openScreens().empty());
+}
+
+TEST_F(ScreenBaseTest, WithoutCustomBackgroundPicture181IsStretchedOnceOverTheClientArea) {
+    setSize({300, 100}); // wider than high
+    ScreenBase screen(ScreenId::VelotrixView, *env);
+    screen.show();
+    const QImage& bitmap = screen.backgroundBitmap();
+    ASSERT_EQ(bitmap.size(), QSize(300, 100));
+    EXPECT_EQ(bitmap.pixel(10, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(bitmap.pixel(290, 50), qRgb(0, 255, 0));
+    const qint64 built = bitmap.cacheKey();
+    screen.hide();
+    screen.show();
+    EXPECT_EQ(screen.backgroundBitmap().cacheKey(), built);
+    screen.releaseScreen();
+    EXPECT_TRUE(screen.backgroundBitmap().isNull());
+}
+
+TEST_F(ScreenBaseTest, TheCustomizedBackgroundFileWinsOverPicture181) {
+    catalogue.imageForKey("DefaultBackground")->path = QStringLiteral("/img/back.png");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("images")));
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("images/back.png"))));
+    ScreenBase screen(ScreenId::VelotrixView, *env);
+    screen.show();
+    ASSERT_EQ(screen.backgroundBitmap().size(), QSize(240, 320));
+    EXPECT_EQ(screen.backgroundBitmap().pixel(120, 300), qRgb(255, 0, 0));
+}
+
+TEST_F(ScreenBaseTest, StaticControlsGetTheirRoleColourAndTheBackgroundUnderThem) {
+    catalogue.labelForKey("DefaultSectionTextMessage")->color = makeRgb(1, 2, 3);
+    catalogue.labelForKey("DefaultSectionLabel")->color = makeRgb(4, 5, 6);
+    ScreenBase screen(ScreenId::ResultView, *env);
+    screen.show();
+    auto* message =
+        new CStaticEx(QStringLiteral("m"), QRect(100, 10, 40, 20), screen.client(), 1057);
+    auto* label = new CStaticEx(QStringLiteral("l"), QRect(0, 40, 30, 20), screen.client(), 1000);
+    ASSERT_TRUE(screen.addControlBrush(1057));
+    EXPECT_EQ(message->captionStyle().color, QColor(1, 2, 3));
+    EXPECT_EQ(message->background().convertToFormat(QImage::Format_RGB32),
+              screen.backgroundBitmap().copy(100, 10, 40, 20));
+    screen.colourStatic(*label);
+    EXPECT_EQ(label->captionStyle().color, QColor(4, 5, 6));
+    EXPECT_TRUE(label->background().isNull());
+    EXPECT_FALSE(screen.addControlBrush(4242));
+    screen.done(0);
+}
+
+TEST_F(ScreenBaseTest, TheBrushTableHoldsEighteenControls) {
+    ScreenBase screen(ScreenId::ResultView, *env);
+    screen.show();
+    for (int id = 1000; id < 1019; ++id) {
+        new CStaticEx(QString(), QRect(0, 0, 5, 5), screen.client(), id);
+    }
+    for (int id = 1000; id < 1018; ++id) {
+        EXPECT_TRUE(screen.addControlBrush(id)) << id;
+    }
+    EXPECT_FALSE(screen.addControlBrush(1018));
+    screen.done(0);
+}
+
+TEST_F(ScreenBaseTest, ScrollingMovesTheControlsAndTheBarShowsThePosition) {
+    ScreenBase screen(ScreenId::ProviderInfoView, *env);
+    screen.show();
+    auto* row = new CStaticEx(QStringLiteral("r"), QRect(0, 200, 50, 20), screen.client(), 1000);
+    screen.setUpScrolling(320 + 26);
+    screen.showScrollBar();
+    EXPECT_EQ(screen.scrollBar(), nullptr); // 26 taller does not scroll
+    screen.setUpScrolling(1000);
+    screen.showScrollBar();
+    ASSERT_NE(screen.scrollBar(), nullptr);
+    EXPECT_TRUE(screen.scrollBar()->isVisible());
+    EXPECT_EQ(screen.scrollBar()->maximum(), 1000);
+    EXPECT_EQ(screen.scrollBar()->pageStep(), 346);
+    screen.scrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(screen.scrolling().position(), 346);
+    EXPECT_EQ(screen.scrollBar()->sliderPosition(), 346);
+    EXPECT_EQ(row->y(), 200 - 346);
+    screen.scrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(screen.scrolling().position(), 296);
+    EXPECT_EQ(row->y(), 200 - 296);
+    screen.done(0);
+}
+
+} // namespace
+} // namespace velotrix

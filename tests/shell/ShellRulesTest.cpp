@@ -1,0 +1,157 @@
+#include "shell/Navigation.h"
+#include "shell/ScreenRules.h"
+#include "shell/VerticalScroll.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace velotrix {
+namespace {
+
+TEST(ScrollSetUp, ScrollsOnlyWhenContentExceedsClientBy26) {
+    struct Case {
+        int clientHeight;
+        int contentHeight;
+        int range;
+    };
+    const Case cases[] = {
+        {640, 666, 0},   // exactly 26 taller: no scrolling
+        {640, 667, 667}, // one pixel more scrolls over the whole content
+        {640, 100, 0},
+        {0, 27, 27},
+    };
+    for (const Case& c : cases) {
+        VerticalScroll scroll;
+        scroll.setUp(c.clientHeight, c.contentHeight);
+        EXPECT_EQ(scroll.range(), c.range) << c.clientHeight << " " << c.contentHeight;
+        EXPECT_EQ(scroll.page(), c.clientHeight + 26);
+        EXPECT_EQ(scroll.position(), 0);
+    }
+}
+
+// A sequence of requests from a fresh set-up, each with the offset and position after it.
+struct ScrollStep {
+    ScrollRequest request;
+    int boxPosition;
+    int offset;
+    int position;
+};
+
+struct ScrollCase {
+    const char* name;
+    int clientHeight;
+    int contentHeight;
+    std::vector<ScrollStep> steps;
+};
+
+class ScrollRequests : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ScrollRequests, MoveByTheOffsetsOfTheRules) {
+    const ScrollCase& c = GetParam();
+    VerticalScroll scroll;
+    scroll.setUp(c.clientHeight, c.contentHeight);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const ScrollStep& step = c.steps[i];
+        EXPECT_EQ(scroll.apply(step.request, step.boxPosition), step.offset) << "step " << i;
+        EXPECT_EQ(scroll.position(), step.position) << "step " << i;
+    }
+}
+
+// Client 100: page 126. Content 400: range 400, line step 20, the end at range - page = 274.
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScrollRequests,
+    testing::Values(
+        ScrollCase{"LineUpAtTopDoesNothing", 100, 400, {{ScrollRequest::LineUp, 0, 0, 0}}},
+        ScrollCase{"LinesMoveByRangeOver20",
+                   100,
+                   400,
+                   {{ScrollRequest::LineDown, 0, 20, 20},
+                    {ScrollRequest::LineDown, 0, 20, 40},
+                    {ScrollRequest::LineUp, 0, -20, 20}}},
+        ScrollCase{"LineDownNearTheEndStopsAtRangeMinusPage",
+                   100,
+                   400,
+                   {{ScrollRequest::BoxReleased, 260, 260, 260},
+                    {ScrollRequest::LineDown, 0, 14, 274},
+                    {ScrollRequest::LineDown, 0, 0, 274}}},
+        ScrollCase{"LineUpNearTheTopStopsAtZero",
+                   100,
+                   400,
+                   {{ScrollRequest::BoxReleased, 7, 7, 7}, {ScrollRequest::LineUp, 0, -7, 0}}},
+        ScrollCase{"PagesMoveByThePageAndStopAtTheEnds",
+                   100,
+                   400,
+                   {{ScrollRequest::PageDown, 0, 126, 126},
+                    {ScrollRequest::PageDown, 0, 126, 252},
+                    {ScrollRequest::PageDown, 0, 22, 274},
+                    {ScrollRequest::PageUp, 0, -126, 148},
+                    {ScrollRequest::PageUp, 0, -126, 22},
+                    {ScrollRequest::PageUp, 0, -22, 0},
+                    {ScrollRequest::PageUp, 0, 0, 0}}},
+        ScrollCase{"ABoxAtTheRangeIsTakenAsItIs",
+                   100,
+                   400,
+                   {{ScrollRequest::BoxReleased, 400, 400, 400},
+                    {ScrollRequest::LineDown, 0, 0, 400},
+                    {ScrollRequest::LineUp, 0, -20, 380},
+                    // Past range - page the rule gives a negative offset.
+                    {ScrollRequest::PageDown, 0, -106, 274}}},
+        ScrollCase{"RangeBelow20HasLineStepZero",
+                   -10, // page 16, range 19
+                   19,
+                   {{ScrollRequest::LineDown, 0, 0, 0},
+                    {ScrollRequest::BoxReleased, 2, 2, 2},
+                    {ScrollRequest::LineUp, 0, 0, 2},
+                    {ScrollRequest::LineDown, 0, 0, 2}}},
+        ScrollCase{"OtherRequestsDoNothing",
+                   100,
+                   400,
+                   {{ScrollRequest::PageDown, 0, 126, 126}, {ScrollRequest::Other, 50, 0, 126}}},
+        ScrollCase{"NoRangeNothingMovesButTheBox",
+                   640,
+                   600,
+                   {{ScrollRequest::LineDown, 0, 0, 0}, {ScrollRequest::PageDown, 0, 0, 0}}}),
+    [](const testing::TestParamInfo<ScrollCase>& param) { return param.param.name; });
+
+TEST(ScreenIds, NamesRoundTripAndUnknownNamesAreNone) {
+    for (int n = 0; n <= static_cast<int>(ScreenId::VelotrixInfoView); ++n) {
+        const auto id = static_cast<ScreenId>(n);
+        ASSERT_FALSE(screenIdName(id).empty()) << n;
+        EXPECT_EQ(screenIdOf(screenIdName(id)), id) << n;
+    }
+    EXPECT_EQ(screenIdName(ScreenId::ResultView), "ResultView");
+    EXPECT_EQ(screenIdName(ScreenId::TabBarView), "TabBarView");
+    EXPECT_FALSE(screenIdOf("resultview"));
+    EXPECT_FALSE(screenIdOf(""));
+}
+
+TEST(CommandCaptions, EachCommandHasItsCatalogueTextAndOthersNone) {
+    EXPECT_EQ(commandCaptionKey(1200), TextKey::CommonTextOK);
+    EXPECT_EQ(commandCaptionKey(1201), TextKey::CommonTextExit);
+    EXPECT_EQ(commandCaptionKey(1202), TextKey::CommonTextBack);
+    EXPECT_EQ(commandCaptionKey(1203), TextKey::CommonTextDone);
+    EXPECT_EQ(commandCaptionKey(1204), TextKey::CommonTextAccept);
+    EXPECT_EQ(commandCaptionKey(1205), TextKey::CommonTextDecline);
+    EXPECT_FALSE(commandCaptionKey(1199));
+    EXPECT_FALSE(commandCaptionKey(1206));
+    EXPECT_FALSE(commandCaptionKey(0));
+}
+
+TEST(StaticColorRoles, FixedControlsHaveTheirSectionAndOthersTheLabel) {
+    EXPECT_EQ(staticColorRole(1024), StyleSlot::OutputMessage);
+    EXPECT_EQ(staticColorRole(1066), StyleSlot::OutputMessage);
+    EXPECT_EQ(staticColorRole(1056), StyleSlot::BottomMessage);
+    EXPECT_EQ(staticColorRole(1057), StyleSlot::TextMessage);
+    EXPECT_EQ(staticColorRole(1000), StyleSlot::Label);
+    EXPECT_EQ(staticColorRole(1025), StyleSlot::Label);
+}
+
+TEST(TitleBarHeight, IsTheFontHeightButAtLeast28PlusSix) {
+    EXPECT_EQ(titleBarHeight(0), 34);
+    EXPECT_EQ(titleBarHeight(28), 34);
+    EXPECT_EQ(titleBarHeight(29), 35);
+    EXPECT_EQ(titleBarHeight(40), 46);
+}
+
+} // namespace
+} // namespace velotrix
