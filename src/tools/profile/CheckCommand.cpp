@@ -1,4 +1,4 @@
-#include "Arguments.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "DtdLocation.h"
 #include "Output.h"
@@ -9,7 +9,8 @@ namespace velotrix::profile {
 
 int runCheck(const std::vector<std::string>& args) {
     std::string error;
-    std::optional<Arguments> arguments = Arguments::parse(args, {"host", "dtd"}, error);
+    std::optional<tools::CommandLine> arguments =
+        tools::CommandLine::parse(args, {"host", "dtd"}, error);
     if (!arguments) {
         return usageError(error);
     }

@@ -5,7 +5,7 @@
 
 namespace velotrix::profile {
 
-std::optional<QString> dtdLocation(const Arguments& arguments, std::string& error) {
+std::optional<QString> dtdLocation(const tools::CommandLine& arguments, std::string& error) {
     const std::optional<std::string> option = arguments.option("dtd");
     const QString path =
         option ? QString::fromStdString(*option)

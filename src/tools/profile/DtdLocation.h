@@ -2,7 +2,7 @@
 // velotrix.dtd next to the executable (the build puts it there).
 #pragma once
 
-#include "Arguments.h"
+#include "CommandLine.h"
 
 #include <QString>
 #include <optional>
@@ -11,6 +11,6 @@
 namespace velotrix::profile {
 
 // nullopt, with error set, when the file does not exist. Needs a QCoreApplication.
-std::optional<QString> dtdLocation(const Arguments& arguments, std::string& error);
+std::optional<QString> dtdLocation(const tools::CommandLine& arguments, std::string& error);
 
 } // namespace velotrix::profile

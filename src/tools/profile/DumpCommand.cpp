@@ -1,4 +1,4 @@
-#include "Arguments.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "DocumentDump.h"
 #include "DtdLocation.h"
@@ -10,7 +10,7 @@ namespace velotrix::profile {
 
 int runDump(const std::vector<std::string>& args) {
     std::string error;
-    std::optional<Arguments> arguments = Arguments::parse(args, {"dtd"}, error);
+    std::optional<tools::CommandLine> arguments = tools::CommandLine::parse(args, {"dtd"}, error);
     if (!arguments) {
         return usageError(error);
     }

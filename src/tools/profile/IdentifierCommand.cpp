@@ -1,4 +1,4 @@
-#include "Arguments.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "Output.h"
 #include "custom/Identifier.h"
@@ -7,7 +7,7 @@ namespace velotrix::profile {
 
 int runIdentifier(const std::vector<std::string>& args) {
     std::string error;
-    std::optional<Arguments> arguments = Arguments::parse(args, {}, error);
+    std::optional<tools::CommandLine> arguments = tools::CommandLine::parse(args, {}, error);
     if (!arguments) {
         return usageError(error);
     }
