@@ -15,6 +15,10 @@ packages=(
     fonts-liberation2 fontconfig   # Liberation Sans stands in for Arial, metric for metric
     libxml2-dev                    # the customization document and its DTD
     libxml2-utils                  # xmllint, the cross-check of the DTD in the tests
+    libcurl4-openssl-dev           # the HTTP(S) exchanges with the provider's servers
+    libcpp-httplib-dev             # the demo provider server
+    openssl                        # throw-away certificates for the HTTPS tests
+    xvfb xauth                     # screenshots of the real application window
 )
 
 missing=()

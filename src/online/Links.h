@@ -3,7 +3,7 @@
 #pragma once
 
 #include "custom/CustomCatalog.h"
-#include "online/MessageScreenCodes.h"
+#include "shell/Navigation.h"
 
 #include <QString>
 
@@ -30,8 +30,14 @@ bool linkConfigured(const UrlSpec& url);
 // Configured, and its menu label's text is not empty.
 bool linkOffered(const ProviderLink& link, const CustomCatalog& catalog);
 
+// Whether a confirmation shown before opening a link lets it open: only Next does. Back, the
+// timer running out and a close request by the system open nothing.
+constexpr bool confirmationOpensLink(int endCode) {
+    return endCode == endcode::next;
+}
+
 // After the confirmation ended with endCode: opens the link's address when the end code is
-// Next (confirmationOpensLink); returns whether the opener took it.
+// Next; returns whether the opener took it.
 bool openConfirmedLink(const ProviderLink& link, int endCode, LinkOpener& opener);
 
 } // namespace velotrix

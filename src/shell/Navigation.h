@@ -1,6 +1,7 @@
 // The conventions every screen shares: the screen names, the end codes a screen returns to its
 // opener, the commands of the soft keys, the keys every screen handles and the identifiers of
-// the shared timers.
+// the shared timers. Plain constants without Qt, so that the online services below the screens
+// (links confirmed on a message, workers reporting Done) speak the same codes.
 #pragma once
 
 #include <optional>
@@ -46,6 +47,14 @@ inline constexpr int next = 3;   // Next or Accept: the user confirms
 inline constexpr int exit = 4;   // leave the application
 inline constexpr int closed = 5; // closed by the system
 } // namespace endcode
+
+// The soft key sets of the message screen: which keys it shows and the codes they end it with.
+enum class SoftKeySet {
+    Back = 1,     // Back ends with 1
+    Done = 2,     // Done ends with 2
+    BackNext = 3, // Back ends with 1, Next with 3
+    Exit = 4,     // Exit ends with 4
+};
 
 // The commands of the soft keys, shared by all screens.
 namespace command {

@@ -39,7 +39,9 @@ void paintCaption(QPainter& painter, QRect client, const QImage& background, QRe
         painter.setFont(style.font);
         painter.setPen(style.color);
         painter.setBackgroundMode(Qt::TransparentMode);
-        painter.drawText(textRect, captionTextFlags(style.alignment), text);
+        painter.drawText(
+            textRect, captionTextFlags(style.alignment) | (style.wordWrap ? Qt::TextWordWrap : 0),
+            text);
     }
     painter.restore();
 }

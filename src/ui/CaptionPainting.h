@@ -18,6 +18,8 @@ struct CaptionStyle {
     QFont font;
     QColor color = Qt::black;
     AlignmentCode alignment = AlignmentCode::Left;
+    // Long texts break between words onto further lines (message rows); off for titles.
+    bool wordWrap = false;
 };
 
 // Font, colour and alignment of a slot of the style cache.

@@ -70,14 +70,14 @@ TEST(LinksTest, ConfirmedLinkOpensOnNextOnly) {
     document.onlineNewsUrls[0] = {QStringLiteral("phone"), {}, 0, {}, QStringLiteral("+41 44 1")};
 
     RecordingLinkOpener opener;
-    for (const int endCode : {endCodeBack, 0, 2, 4, 5}) {
+    for (const int endCode : {endcode::back, 0, 2, 4, 5}) {
         EXPECT_FALSE(openConfirmedLink(onlineHelpLink(document), endCode, opener));
     }
     EXPECT_TRUE(opener.requested.isEmpty());
 
     // Without a port, the https address carries 443 before the path.
-    EXPECT_TRUE(openConfirmedLink(onlineHelpLink(document), endCodeNext, opener));
-    EXPECT_TRUE(openConfirmedLink(newsLink(document, 0), endCodeNext, opener));
+    EXPECT_TRUE(openConfirmedLink(onlineHelpLink(document), endcode::next, opener));
+    EXPECT_TRUE(openConfirmedLink(newsLink(document, 0), endcode::next, opener));
     ASSERT_EQ(opener.opened.size(), 2);
     EXPECT_EQ(opener.opened[0].toString(), QStringLiteral("https://help.example:443/h"));
     EXPECT_EQ(opener.opened[1].scheme(), QStringLiteral("tel"));

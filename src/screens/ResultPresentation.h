@@ -4,9 +4,10 @@
 #pragma once
 
 #include "custom/CustomCatalog.h"
-#include "online/MessageScreenCodes.h"
 #include "online/ResultLinks.h"
 #include "online/ResultPath.h"
+#include "screens/MessageContent.h"
+#include "shell/Navigation.h"
 
 #include <QString>
 #include <functional>
@@ -36,6 +37,11 @@ struct ResultMessage {
 // the online labels, the online bottom text and Back, Next; nothing for OnlineAtOnce.
 std::optional<ResultMessage> resultMessage(ResultMode mode, ResultPath path,
                                            const ResultCode& result);
+
+// The message screen's content for a code message: the catalogue's texts for its keys, the
+// label texts of its label entries; displayMilliseconds is the token's result display time.
+MessageContent messageContent(const ResultMessage& message, const CustomCatalog& catalogue,
+                              int displayMilliseconds);
 
 // Shows a message modally and returns its end code.
 using ShowResultMessage = std::function<int(const ResultMessage&)>;

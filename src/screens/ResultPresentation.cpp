@@ -1,5 +1,6 @@
-#include "online/ResultPresentation.h"
+#include "screens/ResultPresentation.h"
 
+#include "online/Links.h"
 #include "platform/Clipboard.h"
 #include "platform/LinkOpener.h"
 
@@ -82,6 +83,27 @@ std::optional<ResultMessage> resultMessage(ResultMode mode, ResultPath path,
         message.hostCode = result.hostCode;
     }
     return message;
+}
+
+MessageContent messageContent(const ResultMessage& message, const CustomCatalog& catalogue,
+                              int displayMilliseconds) {
+    MessageContent content;
+    content.title = catalogue.text(message.title);
+    content.image = catalogue.image(message.image);
+    content.fallbackPicture = catalogue.builtinPicture(message.image);
+    content.label = catalogue.label(message.codeLabel).text;
+    content.value = message.code;
+    if (message.bottomText) {
+        content.bottomText = catalogue.text(*message.bottomText);
+    }
+    if (message.hostCodeLabel) {
+        content.hostCodeLabel = catalogue.label(*message.hostCodeLabel).text;
+        content.hostCodeValue = message.hostCode;
+    }
+    content.softKeys = message.softKeys;
+    content.selfClosing = message.selfClosing;
+    content.displayMilliseconds = displayMilliseconds;
+    return content;
 }
 
 void presentResult(ResultMode mode, const ResultCode& result, const ResultTokenValues& token,

@@ -1,10 +1,13 @@
-#include "online/ResultPresentation.h"
+#include "screens/ResultPresentation.h"
 
+#include "ScreenDriver.h"
 #include "custom/CustomizationDocument.h"
 #include "platform/Clipboard.h"
 #include "platform/LinkOpener.h"
+#include "screens/ResultView.h"
 #include "store/TokenSettings.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -51,7 +54,7 @@ protected:
 
 TEST_F(ResultPresentationTest, OfflineShowsTheCodeWithDoneAndOpensNothing) {
     result.hostCode = QStringLiteral("4711");
-    present(ResultMode::Otp, OptionGoesOnline | OptionPlainItemOffline, endCodeNext);
+    present(ResultMode::Otp, OptionGoesOnline | OptionPlainItemOffline, endcode::next);
 
     EXPECT_EQ(clipboard.placed, QList<QByteArray>{QByteArray("12345678")});
     ASSERT_EQ(shown.size(), 1u);
@@ -69,7 +72,7 @@ TEST_F(ResultPresentationTest, OfflineShowsTheCodeWithDoneAndOpensNothing) {
 }
 
 TEST_F(ResultPresentationTest, OnlineAtOnceShowsNothingAndOpensTheFilledPage) {
-    present(ResultMode::EBanking, 0, endCodeBack);
+    present(ResultMode::EBanking, 0, endcode::back);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(clipboard.placed.size(), 1);
     EXPECT_EQ(opener.requested,
@@ -83,7 +86,7 @@ TEST_F(ResultPresentationTest, ConfirmationOpensOnlyOnNext) {
         bool opens;
     };
     for (const Answer answer :
-         {Answer{endCodeNext, true}, Answer{endCodeBack, false}, Answer{5, false}}) {
+         {Answer{endcode::next, true}, Answer{endcode::back, false}, Answer{5, false}}) {
         SCOPED_TRACE(answer.endCode);
         shown.clear();
         opener.requested.clear();
@@ -100,7 +103,7 @@ TEST_F(ResultPresentationTest, ConfirmationOpensOnlyOnNext) {
 
 TEST_F(ResultPresentationTest, IncompletePageStillReachesTheOpener) {
     document.eBankingUrl = {};
-    present(ResultMode::Otp, goesOnline, endCodeNext);
+    present(ResultMode::Otp, goesOnline, endcode::next);
     EXPECT_EQ(opener.requested, QStringList{QString()});
     EXPECT_TRUE(opener.opened.isEmpty());
 }
@@ -152,6 +155,58 @@ TEST(ResultMessageTest, LabelsOfEachModeAndPath) {
         EXPECT_EQ(*message, expected);
     }
     EXPECT_FALSE(resultMessage(ResultMode::EBanking, ResultPath::OnlineAtOnce, result));
+}
+
+} // namespace
+} // namespace velotrix
+
+namespace velotrix {
+namespace {
+
+// The presentation over the real message screen: what the user sees and what reaches the
+// clipboard and the browser.
+TEST(ResultPresentationOnScreenTest, OnlineConfirmationShowsTheCodeAndNextOpensThePage) {
+    QTemporaryDir dir;
+    CustomizationDocument document;
+    document.eBankingUrl = {QStringLiteral("https"),
+                            QStringLiteral("bank.example"),
+                            0,
+                            QStringLiteral("/b?otp=%_otp_%&sn=%_serialNumber_%"),
+                            {}};
+    StyleCache styles(document.catalog);
+    const ScreenEnvironment env{document.catalog, styles, AppDirectory(dir.path()), {240, 320}};
+    RecordingClipboard clipboard;
+    RecordingLinkOpener opener;
+    ResultCode result;
+    result.code = QStringLiteral("87654321");
+    result.hostCode = QStringLiteral("0042");
+    const ResultTokenValues token{OptionGoesOnline | OptionCodeBeforeOnline,
+                                  QStringLiteral("KVX1234567"), QString()};
+
+    test::ScreenDriver driver;
+    QStringList rows;
+    driver.expect(ScreenId::ResultView, [&](ScreenBase& screen) {
+        for (const int id :
+             {resultcontrol::label, resultcontrol::value, resultcontrol::hostCodeLabel,
+              resultcontrol::hostCodeValue, resultcontrol::bottom}) {
+            rows.append(test::ScreenDriver::textOf(screen, id));
+        }
+        test::ScreenDriver::pressSoftKey(screen, 1);
+    });
+    presentResult(ResultMode::Otp, result, token, document, clipboard, opener,
+                  resultMessageOn(env, 30000, nullptr));
+
+    const CustomCatalog& catalogue = document.catalog;
+    EXPECT_EQ(rows,
+              (QStringList{catalogue.label(LabelKey::ResultViewLabelResultInfoEBanking).text,
+                           QStringLiteral("87654321"),
+                           catalogue.label(LabelKey::ResultViewLabelResultInfoEBankingRHC).text,
+                           QStringLiteral("0042"),
+                           catalogue.text(TextKey::ResultViewTextOnlineEBanking)}));
+    EXPECT_EQ(clipboard.placed, QList<QByteArray>{QByteArray("87654321")});
+    EXPECT_EQ(opener.requested,
+              QStringList{QStringLiteral("https://bank.example:443/b?otp=87654321&sn=KVX1234567")});
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+#include "screens/ResultView.h"
+
+#include "ui/CStaticEx.h"
+#include "ui/CaptionPainting.h"
+#include "ui/TitleBar.h"
+
+namespace velotrix {
+
+namespace {
+
+// Placed, styled in its section (word-wrapped) and given the background under it.
+void addRow(ScreenBase& screen, const QString& text, QRect rect, int controlId, StyleSlot slot) {
+    auto* row = new CStaticEx(text, rect, screen.client(), controlId);
+    screen.addControlBrush(controlId);
+    CaptionStyle style = captionStyleOf(screen.environment().styles, slot);
+    style.wordWrap = true;
+    row->setCaptionStyle(style);
+}
+
+} // namespace
+
+ResultView::ResultView(const ScreenEnvironment& env, MessageContent content, QWidget* parent)
+    : ScreenBase(ScreenId::ResultView, env, parent), m_content(std::move(content)) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { endScreen(endcode::back); });
+}
+
+void ResultView::layoutScreen() {
+    const ScreenEnvironment& env = environment();
+    const TitleBar* title =
+        createTitleBar(m_content.title, m_content.image, m_content.fallbackPicture);
+    const MessageRows rows =
+        messageRows(env.clientSize, title->height(), env.styles.height(StyleSlot::TextMessage),
+                    m_content.hasHostCode());
+
+    addRow(*this, m_content.label.value_or(QString()), rows.label, resultcontrol::label,
+           StyleSlot::TextMessage);
+    addRow(*this, m_content.value.value_or(QString()), rows.value, resultcontrol::value,
+           StyleSlot::OutputMessage);
+    if (m_content.hasHostCode()) {
+        addRow(*this, *m_content.hostCodeLabel, rows.hostCodeLabel, resultcontrol::hostCodeLabel,
+               StyleSlot::TextMessage);
+        addRow(*this, m_content.hostCodeValue, rows.hostCodeValue, resultcontrol::hostCodeValue,
+               StyleSlot::OutputMessage);
+    }
+    addRow(*this, m_content.bottomText.value_or(QString()), rows.bottom, resultcontrol::bottom,
+           StyleSlot::TextMessage);
+
+    const SoftKeys keys = softKeysOf(m_content.softKeys);
+    const int count = keys.right == 0 ? 1 : 2;
+    createCommandBar(count);
+    addCommand(keys.left, 0);
+    if (count == 2) {
+        addCommand(keys.right, 1);
+    }
+
+    if (m_content.selfClosing && m_content.displayMilliseconds > 0) {
+        m_timer.start(m_content.displayMilliseconds);
+    }
+}
+
+void ResultView::handleCommand(int commandId) {
+    const int code = messageEndCode(commandId);
+    if (code == endcode::left) {
+        return;
+    }
+    m_timer.stop();
+    endScreen(code);
+}
+
+int showMessage(const ScreenEnvironment& env, const MessageContent& content, QWidget* parent) {
+    ResultView view(env, content, parent);
+    return view.exec();
+}
+
+ShowResultMessage resultMessageOn(const ScreenEnvironment& env, int displayMilliseconds,
+                                  QWidget* parent) {
+    return [&env, displayMilliseconds, parent](const ResultMessage& message) {
+        return showMessage(env, messageContent(message, env.catalogue, displayMilliseconds),
+                           parent);
+    };
+}
+
+} // namespace velotrix

@@ -1,0 +1,16 @@
+// The messages a screen shows about itself: its own title and picture over one text.
+#pragma once
+
+#include "custom/CustomCatalog.h"
+#include "screens/MessageContent.h"
+
+#include <QString>
+
+namespace velotrix {
+
+// Title and image of the screen (the image's built-in fallback from the catalogue), label
+// the message, soft key set Back, no self-closing.
+MessageContent screenMessage(const CustomCatalog& catalogue, TextKey title, ImageKey image,
+                             const QString& label);
+
+} // namespace velotrix
