@@ -10,5 +10,7 @@ namespace velotrix::profile {
 int runCheck(const std::vector<std::string>& args);
 int runDump(const std::vector<std::string>& args);
 int runIdentifier(const std::vector<std::string>& args);
+// Needs a QApplication (widgets); the others a QCoreApplication.
+int runPreview(const std::vector<std::string>& args);
 
 } // namespace velotrix::profile

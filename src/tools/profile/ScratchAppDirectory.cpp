@@ -46,4 +46,22 @@ std::optional<ScratchAppDirectory> ScratchAppDirectory::create(const QString& dt
     return ScratchAppDirectory(std::move(directory));
 }
 
+bool ScratchAppDirectory::copyImages(const QString& sourceDirectory, QString& error) const {
+    const QDir source(sourceDirectory);
+    if (!source.exists()) {
+        return true;
+    }
+    const QString images = path() + QStringLiteral("/images");
+    if (!QDir().mkpath(images)) {
+        error = QStringLiteral("cannot create %1").arg(images);
+        return false;
+    }
+    for (const QString& name : source.entryList(QDir::Files)) {
+        if (!copyFile(source.filePath(name), images + QLatin1Char('/') + name, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace velotrix::profile

@@ -18,6 +18,10 @@ public:
                                                      const QString& profileFile,
                                                      const QString& profileName, QString& error);
 
+    // Copies the files of sourceDirectory (not its subfolders) into images/; a missing source
+    // copies nothing. False, with error set, when a file cannot be copied.
+    bool copyImages(const QString& sourceDirectory, QString& error) const;
+
     // The directory, without a trailing separator.
     QString path() const { return m_directory->path(); }
 

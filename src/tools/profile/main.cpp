@@ -3,8 +3,10 @@
 #include "Commands.h"
 #include "Output.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,14 @@ standard error with exit code 2.
       onlineActivation.url.authority, signatureFields.DTF1.maxLength, onlineNewsUrls.1.path,
       label.DefaultSectionTitle.color (red,green,blue), text.VelotrixTitle, borderColor.
 
+  preview FILE --out DIR [--dtd DTD]
+      Renders the screens under the profile's customization to PNG files in DIR, at the
+      handset's size (480x640) and at 240x320, so that the branding can be seen without a
+      handset: the message screen in each soft key set, with and without a host code
+      (ResultView-<set>[-hostcode]-<W>x<H>.png), and the title bar (TitleBar-<W>x<H>.png).
+      The profile's pictures are read from the images folder beside FILE. Runs without a
+      display. Output: one file line per picture, then pictures (their number).
+
   identifier HOST
       The identifier (VELOTRIXID) for profiles served by HOST, made with the provider
       constant this tool was built with. Output: identifier.
@@ -46,12 +56,21 @@ standard error with exit code 2.
 
 int main(int argc, char** argv) {
     using namespace velotrix::profile;
-    // For the executable's directory, where the shipped DTD lies.
-    QCoreApplication application(argc, argv);
+    const std::string_view command = argc >= 2 ? argv[1] : "";
+    // The executable's directory, where the shipped DTD lies, needs the application object;
+    // the preview draws widgets, without a display.
+    std::unique_ptr<QCoreApplication> application;
+    if (command == "preview") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        application = std::make_unique<QApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     if (argc < 2) {
         return usageError("no command given");
     }
-    const std::string_view command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     for (const std::string& arg : args) {
         if (arg == "--help") {
@@ -68,6 +87,9 @@ int main(int argc, char** argv) {
     }
     if (command == "dump") {
         return runDump(args);
+    }
+    if (command == "preview") {
+        return runPreview(args);
     }
     if (command == "identifier") {
         return runIdentifier(args);
