@@ -9,3 +9,14 @@ if(VELOTRIX_SANITIZE)
     target_compile_options(velotrix_sanitizers INTERFACE ${_velotrix_san_flags})
     target_link_options(velotrix_sanitizers INTERFACE ${_velotrix_san_flags})
 endif()
+
+# ThreadSanitizer for the whole build when VELOTRIX_TSAN is on: the worker threads of the online
+# exchanges hand results to the user-interface thread. It cannot be combined with ASan.
+if(VELOTRIX_TSAN)
+    if(VELOTRIX_SANITIZE)
+        message(FATAL_ERROR "VELOTRIX_TSAN and VELOTRIX_SANITIZE cannot be combined")
+    endif()
+    set(_velotrix_tsan_flags -fsanitize=thread -fno-omit-frame-pointer)
+    target_compile_options(velotrix_sanitizers INTERFACE ${_velotrix_tsan_flags})
+    target_link_options(velotrix_sanitizers INTERFACE ${_velotrix_tsan_flags})
+endif()

@@ -12,6 +12,12 @@ ctest --preset ci -j "$jobs" --timeout 300
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --preset asan -j "$jobs" --timeout 300
 
+# The online workers hand results between threads: their tests also run under ThreadSanitizer.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --target online_worker_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --preset tsan -j "$jobs" --timeout 300 -R '^online_worker\.'
+
 seconds=${FUZZ_SECONDS:-60}
 for fuzzer in build/fuzz/fuzz/fuzz_*; do
     [ -x "$fuzzer" ] || continue

@@ -85,19 +85,18 @@ void ScreenDriver::screenShown(ScreenBase& screen) {
     QPointer<ScreenBase> guarded(&screen);
     // Runs inside the screen's modal loop, once the show is complete.
     QTimer::singleShot(0, this, [this, guarded, step = std::move(step)] {
-        if (guarded.isNull()) {
-            return;
+        if (ScreenBase* shown = guarded.data()) {
+            step(*shown);
         }
-        step(*guarded);
-        if (guarded.isNull() || !guarded->isVisible()) {
+        if (const ScreenBase* open = guarded.data(); open == nullptr || !open->isVisible()) {
             return;
         }
         // A step that leaves its screen open must let it end on its own within the watchdog
         // (a self-closing message, a worker), or the test fails.
         QTimer::singleShot(m_watchdog, this, [this, guarded] {
-            if (!guarded.isNull() && guarded->isVisible() &&
-                ScreenBase::openScreens().back() == guarded.data()) {
-                fail(QStringLiteral("watchdog: %1 stayed open").arg(nameOf(guarded->screenId())));
+            const ScreenBase* open = guarded.data();
+            if (open != nullptr && open->isVisible() && ScreenBase::openScreens().back() == open) {
+                fail(QStringLiteral("watchdog: %1 stayed open").arg(nameOf(open->screenId())));
                 closeAll();
             }
         });

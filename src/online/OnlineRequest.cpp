@@ -1,0 +1,226 @@
+#include "online/OnlineRequest.h"
+
+#include "online/Connection.h"
+#include "online/OnlineErrors.h"
+
+#include <QByteArray>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace velotrix {
+
+namespace {
+
+constexpr int32_t httpsPort = 443;
+constexpr int32_t httpPort = 80;
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool authorityAcceptable(const QString& authority) {
+    if (authority.isEmpty()) {
+        return false;
+    }
+    const bool ipv6Literal = authority.startsWith(u'[') && authority.endsWith(u']');
+    for (const QChar c : authority) {
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7F || c == u'/' || c == u'?' || c == u'#' ||
+            c == u'@' || c == u'\\' || (c == u':' && !ipv6Literal)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray encodedPath(const QString& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    static constexpr std::string_view escaped = "\"#<>\\^`{|}";
+    QByteArray out;
+    const QByteArray bytes = path.toUtf8();
+    out.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code <= 0x20 || code >= 0x7F || escaped.find(byte) != std::string_view::npos) {
+            out.append('%');
+            out.append(hex[code >> 4]);
+            out.append(hex[code & 0x0F]);
+        } else {
+            out.append(byte);
+        }
+    }
+    return out;
+}
+
+int transportError(CURLcode code) {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return onlineerror::nameNotResolved;
+    case CURLE_COULDNT_CONNECT:
+        return onlineerror::cannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+        return onlineerror::timedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_USE_SSL_FAILED:
+        return onlineerror::tlsFailure;
+    default:
+        return onlineerror::other;
+    }
+}
+
+// The first maxAnswerBytes of the body; stops the transfer once they are in.
+struct AnswerBuffer {
+    QByteArray bytes;
+    bool full = false;
+};
+
+size_t collectAnswer(char* data, size_t size, size_t count, void* context) {
+    auto* answer = static_cast<AnswerBuffer*>(context);
+    const size_t arrived = size * count;
+    const auto room = static_cast<size_t>(maxAnswerBytes - answer->bytes.size());
+    if (arrived > room) {
+        answer->bytes.append(data, static_cast<qsizetype>(room));
+        answer->full = true;
+        return 0; // ends the transfer: later bytes are not read
+    }
+    answer->bytes.append(data, static_cast<qsizetype>(arrived));
+    return arrived;
+}
+
+QString caFileFor(const RequestOptions& options) {
+    if (!options.caFile.isEmpty()) {
+        return options.caFile;
+    }
+    for (const char* name : {"CURL_CA_BUNDLE", "SSL_CERT_FILE"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty()) {
+            return QString::fromLocal8Bit(value);
+        }
+    }
+    return {};
+}
+
+struct CurlDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct HeaderListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// Runs the configured transfer; the error number, or 0.
+int perform(CURL* handle, const QByteArray& url, const Connection& connection,
+            const RequestOptions& options, AnswerBuffer& answer) {
+    std::unique_ptr<curl_slist, HeaderListDeleter> headers(
+        curl_slist_append(nullptr, "Accept:")); // removes libcurl's default Accept header
+    if (!headers) {
+        return onlineerror::other;
+    }
+    const QByteArray proxy =
+        connection.access == AccessType::Proxy ? connection.proxyName.toLocal8Bit() : QByteArray();
+    const QByteArray caFile = caFileFor(options).toLocal8Bit();
+
+    bool set = curl_easy_setopt(handle, CURLOPT_URL, url.constData()) == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_HTTP_VERSION,
+                                  static_cast<long>(CURL_HTTP_VERSION_1_0)) == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_USERAGENT, "Velotrix") == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    if (!caFile.isEmpty()) {
+        set = set && curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData()) == CURLE_OK;
+    }
+    // An empty proxy name means direct access, whatever the environment says; an empty
+    // exclusion list lets the decision of acquireConnection stand.
+    set = set && curl_easy_setopt(handle, CURLOPT_PROXY, proxy.constData()) == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_NOPROXY, "") == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                                  static_cast<long>(connection.connectLimit.count())) == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                                  static_cast<long>(options.answerLimit.count())) == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK; // worker threads
+    set = set && curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collectAnswer) == CURLE_OK;
+    set = set && curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer) == CURLE_OK;
+    if (!set) {
+        return onlineerror::other;
+    }
+    const CURLcode code = curl_easy_perform(handle);
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && answer.full)) {
+        return 0;
+    }
+    return transportError(code);
+}
+
+} // namespace
+
+int32_t requestPort(const UrlSpec& target) {
+    if (target.port != 0) {
+        return target.port;
+    }
+    return requestUsesTls(target) ? httpsPort : httpPort;
+}
+
+bool requestUsesTls(const UrlSpec& target) {
+    return target.scheme == u"https";
+}
+
+QString requestPath(const QString& path, const QString& value) {
+    QString result = path;
+    result.replace(QStringLiteral("%_userID_%"), value);
+    result.replace(QStringLiteral("%_id_%"), value);
+    return result;
+}
+
+QString requestUrl(const UrlSpec& target, const QString& value) {
+    if (!authorityAcceptable(target.authority)) {
+        return {};
+    }
+    QString path = requestPath(target.path, value);
+    if (!path.startsWith(u'/')) {
+        path.prepend(u'/');
+    }
+    return (requestUsesTls(target) ? QStringLiteral("https://") : QStringLiteral("http://")) +
+           target.authority + u':' + QString::number(requestPort(target)) +
+           QString::fromLatin1(encodedPath(path));
+}
+
+OnlineResponse sendOnlineRequest(const UrlSpec& target, const QString& value,
+                                 const RequestOptions& options) {
+    const QString url = requestUrl(target, value);
+    if (url.isEmpty()) {
+        return {onlineerror::other, {}};
+    }
+    initialiseCurlOnce();
+    Connection connection = acquireConnection(toAddress(target));
+    AnswerBuffer answer;
+    int result = onlineerror::other;
+    if (std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init()); handle) {
+        result = perform(handle.get(), url.toLatin1(), connection, options, answer);
+    }
+    releaseConnection(connection);
+    if (result != 0) {
+        return {result, {}};
+    }
+    const qsizetype zero = answer.bytes.indexOf('\0');
+    return {0, QString::fromLatin1(zero < 0 ? answer.bytes : answer.bytes.first(zero))};
+}
+
+} // namespace velotrix

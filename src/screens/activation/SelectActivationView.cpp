@@ -1,0 +1,155 @@
+#include "screens/activation/SelectActivationView.h"
+
+#include "screens/activation/OfflineActivationView.h"
+#include "screens/online/OnlineActivationView.h"
+#include "shell/Application.h"
+#include "ui/CStaticEx.h"
+#include "ui/ChoiceEntry.h"
+#include "ui/TitleBar.h"
+
+#include <QKeyEvent>
+
+namespace velotrix {
+
+namespace {
+
+constexpr int rowGap = 3;
+constexpr int rowPadding = 6;
+
+int entryCommand(ActivationMode mode) {
+    return mode == ActivationMode::Automatic ? activationcontrol::automatic
+                                             : activationcontrol::manual;
+}
+
+} // namespace
+
+SelectActivationView::SelectActivationView(Application& app, QWidget* parent)
+    : ScreenBase(ScreenId::SelectActivationView, app.screenEnvironment(), parent), m_app(app) {}
+
+void SelectActivationView::layoutScreen() {
+    const CustomizationDocument& document = m_app.document();
+    switch (
+        activationStart(document.onlineActivation.enabled, document.offlineActivation.enabled)) {
+    case ActivationStart::OnlineAtOnce:
+        openAtOnce(ActivationMode::Automatic);
+        return;
+    case ActivationStart::OfflineAtOnce:
+        openAtOnce(ActivationMode::Manual);
+        return;
+    case ActivationStart::Choice:
+        layoutChoice();
+        return;
+    }
+}
+
+void SelectActivationView::layoutChoice() {
+    const ScreenEnvironment& env = environment();
+    const CustomCatalog& catalogue = env.catalogue;
+    const TitleBar* title =
+        createTitleBar(catalogue.text(TextKey::SelectActivationViewTextTitle),
+                       catalogue.image(ImageKey::VelotrixSettingsViewImageReactivate),
+                       catalogue.builtinPicture(ImageKey::VelotrixSettingsViewImageReactivate));
+    const int width = env.clientSize.width();
+    int top = title->height() + rowGap;
+
+    const QRect captionRect(0, top, width, env.styles.height(StyleSlot::Label) + rowPadding);
+    auto* caption =
+        new CStaticEx(catalogue.label(LabelKey::SelectActivationViewLabelSelectSectionTitle).text,
+                      captionRect, client(), activationcontrol::caption);
+    caption->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::Label));
+    addControlBrush(activationcontrol::caption);
+    top = captionRect.bottom() + 1 + rowGap;
+
+    const std::array<LabelKey, activationModeCount> labels{
+        LabelKey::SelectActivationViewLabelOnlineMenu,
+        LabelKey::SelectActivationViewLabelOfflineMenu};
+    const int entryHeight = env.styles.height(StyleSlot::Menu) + rowPadding;
+    for (std::size_t index = 0; index < labels.size(); ++index) {
+        const auto mode = static_cast<ActivationMode>(index);
+        auto* entry =
+            new ChoiceEntry(catalogue.label(labels[index]).text, QRect(0, top, width, entryHeight),
+                            client(), entryCommand(mode), env.styles, catalogue.borderColor());
+        entry->setSourceBackground(backgroundBitmap());
+        connect(entry, &ChoiceEntry::tapped, this, [this](int id) { handleCommand(id); });
+        m_entries[index] = entry;
+        top += entryHeight + rowGap;
+    }
+    drawSelection();
+
+    createCommandBar(2);
+    addCommand(choiceLeftCommand(m_reactivation), 0);
+    addCommand(command::next, 1);
+}
+
+void SelectActivationView::openAtOnce(ActivationMode mode) {
+    // Once the modal loop runs, so that this screen owns the activation screen and ends after
+    // it; nothing of its own is shown.
+    QMetaObject::invokeMethod(
+        this,
+        [this, mode] {
+            if (const auto code = activationEndCode(openActivation(mode), true, m_reactivation)) {
+                endScreen(*code);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+int SelectActivationView::openActivation(ActivationMode mode) {
+    if (mode == ActivationMode::Automatic) {
+        OnlineActivationView view(m_app, this);
+        view.setReactivation(m_reactivation);
+        return view.exec();
+    }
+    OfflineActivationView view(m_app, this);
+    view.setReactivation(m_reactivation);
+    return view.exec();
+}
+
+void SelectActivationView::handleCommand(int commandId) {
+    switch (commandId) {
+    case activationcontrol::automatic:
+    case activationcontrol::manual:
+        m_selection.select(commandId == activationcontrol::automatic
+                               ? static_cast<int>(ActivationMode::Automatic)
+                               : static_cast<int>(ActivationMode::Manual));
+        drawSelection();
+        handleCommand(command::next);
+        break;
+    case command::next:
+        if (const auto code =
+                activationEndCode(openActivation(selection()), false, m_reactivation)) {
+            endScreen(*code);
+        }
+        break;
+    case command::back:
+        endScreen(endcode::left);
+        break;
+    case command::exit:
+        endScreen(endcode::exit);
+        break;
+    default:
+        break;
+    }
+}
+
+void SelectActivationView::keyPressEvent(QKeyEvent* event) {
+    if (m_entries[0] != nullptr) {
+        const bool moved = event->key() == Qt::Key_Up     ? m_selection.moveUp()
+                           : event->key() == Qt::Key_Down ? m_selection.moveDown()
+                                                          : false;
+        if (moved) {
+            drawSelection();
+        }
+    }
+    ScreenBase::keyPressEvent(event);
+}
+
+void SelectActivationView::drawSelection() {
+    for (std::size_t index = 0; index < m_entries.size(); ++index) {
+        if (m_entries[index] != nullptr) {
+            m_entries[index]->drawState(static_cast<int>(index) == m_selection.selected());
+        }
+    }
+}
+
+} // namespace velotrix

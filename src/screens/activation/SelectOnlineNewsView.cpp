@@ -1,0 +1,114 @@
+#include "screens/activation/SelectOnlineNewsView.h"
+
+#include "screens/ResultView.h"
+#include "shell/Application.h"
+#include "ui/CStaticEx.h"
+#include "ui/ChoiceEntry.h"
+#include "ui/TitleBar.h"
+
+#include <QKeyEvent>
+
+namespace velotrix {
+
+namespace {
+constexpr int rowGap = 3;
+constexpr int rowPadding = 6;
+} // namespace
+
+SelectOnlineNewsView::SelectOnlineNewsView(Application& app, QWidget* parent)
+    : ScreenBase(ScreenId::SelectOnlineNewsView, app.screenEnvironment(), parent), m_app(app) {}
+
+void SelectOnlineNewsView::layoutScreen() {
+    m_entries = usableNewsEntries(m_app.document());
+    m_selection = ChoiceSelection(static_cast<int>(m_entries.size()));
+    if (m_entries.size() == 1) {
+        // Once the modal loop runs, so that the confirmation lies over this screen, which ends
+        // after it without showing anything of its own.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (openEntry(0)) {
+                    endScreen(endcode::left);
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+
+    const ScreenEnvironment& env = environment();
+    const CustomCatalog& catalogue = env.catalogue;
+    const TitleBar* title =
+        createTitleBar(catalogue.text(TextKey::SelectOnlineNewsViewTextTitle),
+                       catalogue.image(ImageKey::VelotrixAboutViewImageOnlineNews),
+                       catalogue.builtinPicture(ImageKey::VelotrixAboutViewImageOnlineNews));
+    const int width = env.clientSize.width();
+    int top = title->height() + rowGap;
+
+    const QRect captionRect(0, top, width, env.styles.height(StyleSlot::Label) + rowPadding);
+    auto* caption =
+        new CStaticEx(catalogue.label(LabelKey::SelectOnlineNewsViewLabelSelectSectionTitle).text,
+                      captionRect, client(), newsCaptionControlId);
+    caption->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::Label));
+    addControlBrush(newsCaptionControlId);
+    top = captionRect.bottom() + 1 + rowGap;
+
+    const int entryHeight = env.styles.height(StyleSlot::Menu) + rowPadding;
+    for (const NewsEntry& entry : m_entries) {
+        auto* row = new ChoiceEntry(catalogue.label(entry.link.menuLabel).text,
+                                    QRect(0, top, width, entryHeight), client(), entry.command,
+                                    env.styles, catalogue.borderColor());
+        row->setSourceBackground(backgroundBitmap());
+        connect(row, &ChoiceEntry::tapped, this, [this](int id) { handleCommand(id); });
+        m_rows.push_back(row);
+        top += entryHeight + rowGap;
+    }
+    drawSelection();
+
+    createCommandBar(2);
+    addCommand(command::back, 0);
+    addCommand(command::next, 1);
+}
+
+void SelectOnlineNewsView::handleCommand(int commandId) {
+    if (commandId == command::back) {
+        endScreen(endcode::left);
+        return;
+    }
+    const int position =
+        commandId == command::next ? m_selection.selected() : newsPosition(m_entries, commandId);
+    if (position >= 0 && position < static_cast<int>(m_entries.size())) {
+        openEntry(position);
+    }
+}
+
+bool SelectOnlineNewsView::openEntry(int position) {
+    m_selection.select(position);
+    drawSelection();
+    const NewsEntry& entry = m_entries[static_cast<std::size_t>(position)];
+    const int code =
+        showMessage(environment(), newsConfirmation(environment().catalogue, entry), this);
+    openConfirmedLink(entry.link, code, m_app.linkOpener());
+    if (code == endcode::closed) {
+        return false;
+    }
+    drawSelection();
+    return true;
+}
+
+void SelectOnlineNewsView::keyPressEvent(QKeyEvent* event) {
+    const bool moved = event->key() == Qt::Key_Up     ? m_selection.moveUp()
+                       : event->key() == Qt::Key_Down ? m_selection.moveDown()
+                                                      : false;
+    if (moved) {
+        drawSelection();
+    }
+    ScreenBase::keyPressEvent(event);
+}
+
+void SelectOnlineNewsView::drawSelection() {
+    for (std::size_t index = 0; index < m_rows.size(); ++index) {
+        m_rows[index]->drawState(static_cast<int>(index) == m_selection.selected());
+    }
+}
+
+} // namespace velotrix

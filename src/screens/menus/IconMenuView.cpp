@@ -1,0 +1,182 @@
+#include "screens/menus/IconMenuView.h"
+
+#include "screens/menus/IconMenuItem.h"
+#include "screens/menus/MenuIcons.h"
+#include "shell/Application.h"
+#include "ui/CStaticEx.h"
+#include "ui/CaptionPainting.h"
+#include "ui/ImageFiles.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace velotrix {
+
+namespace {
+
+constexpr int bottomLabelPadding = 6;
+
+std::optional<MenuMove> arrowMove(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+        return MenuMove::Left;
+    case Qt::Key_Right:
+        return MenuMove::Right;
+    case Qt::Key_Up:
+        return MenuMove::Up;
+    case Qt::Key_Down:
+        return MenuMove::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+IconMenuView::IconMenuView(ScreenId id, Application& app, MenuScreens screens, MenuTitle title,
+                           int leftSoftKey, QWidget* parent)
+    : ScreenBase(id, app.screenEnvironment(), parent), m_app(app), m_screens(std::move(screens)),
+      m_title(title), m_leftSoftKey(leftSoftKey) {}
+
+MenuConditions IconMenuView::currentConditions() const {
+    return menuConditions(m_app.tokenStore().settings(), m_app.document());
+}
+
+bool IconMenuView::activationRequired() const {
+    return m_app.tokenStore().settings().needsActivation();
+}
+
+void IconMenuView::setItems(std::vector<MenuItem> items) {
+    const int previous = m_selected < static_cast<int>(m_items.size())
+                             ? m_items[static_cast<std::size_t>(m_selected)].command
+                             : 0;
+    m_items = std::move(items);
+    const auto kept =
+        std::find_if(m_items.begin(), m_items.end(),
+                     [previous](const MenuItem& item) { return item.command == previous; });
+    m_selected = kept == m_items.end() ? 0 : static_cast<int>(kept - m_items.begin());
+    if (m_laidOut) {
+        createItemControls();
+        redraw();
+    }
+}
+
+void IconMenuView::layoutScreen() {
+    const ScreenEnvironment& env = environment();
+    const CustomCatalog& catalogue = env.catalogue;
+    createTitleBar(catalogue.text(m_title.text), catalogue.image(m_title.image),
+                   m_title.fallbackPicture);
+
+    // The icon side is found by the first menu and kept for the rest of the run.
+    int32_t& side = m_app.menuEntrySize();
+    if (side == 0) {
+        side = menuIconSide(env.clientSize);
+    }
+    m_grid = menuGrid(env.clientSize.width(), side, env.styles.height(StyleSlot::Title));
+
+    const int labelHeight = env.styles.height(StyleSlot::BottomMessage) + bottomLabelPadding;
+    m_bottomLabel = new CStaticEx(
+        QString(),
+        QRect(0, env.clientSize.height() - labelHeight, env.clientSize.width(), labelHeight),
+        client(), menuBottomLabelId);
+    m_bottomLabel->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::BottomMessage));
+    addControlBrush(menuBottomLabelId);
+
+    createCommandBar(2);
+    addCommand(m_leftSoftKey, 0);
+    addCommand(command::next, 1);
+
+    m_laidOut = true;
+    createItemControls();
+    redraw();
+}
+
+void IconMenuView::createItemControls() {
+    // The old controls may be inside their own tap (a tap opened the screen after which the
+    // items are rebuilt): they leave the screen now and are deleted once that has returned.
+    for (IconMenuItem* control : m_controls) {
+        control->hide();
+        control->setParent(nullptr);
+        control->deleteLater();
+    }
+    m_controls.clear();
+    const ScreenEnvironment& env = environment();
+    for (std::size_t position = 0; position < m_items.size(); ++position) {
+        const MenuItem& item = m_items[position];
+        QImage icon = loadImage(env.directory, env.catalogue.image(item.image),
+                                item.fallbackPicture, env.pictures);
+        auto* control = new IconMenuItem(menuItemRect(m_grid, static_cast<int>(position)), client(),
+                                         item.command, std::move(icon));
+        connect(control, &IconMenuItem::tapped, this,
+                [this](int commandId) { handleCommand(commandId); });
+        m_controls.push_back(control);
+    }
+}
+
+void IconMenuView::redraw() {
+    if (!m_laidOut) {
+        return;
+    }
+    const ScreenEnvironment& env = environment();
+    for (std::size_t position = 0; position < m_controls.size(); ++position) {
+        IconMenuItem& control = *m_controls[position];
+        const int at = static_cast<int>(position);
+        control.setPicture(composeMenuIcon(backgroundBitmap(), menuIconSquare(m_grid, at),
+                                           control.icon(), at == m_selected,
+                                           env.catalogue.borderColor()));
+    }
+    m_bottomLabel->setText(m_items.empty() ? QString()
+                                           : m_items[static_cast<std::size_t>(m_selected)].label);
+}
+
+bool IconMenuView::showsCommand(int commandId) const {
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [commandId](const MenuItem& item) { return item.command == commandId; });
+}
+
+void IconMenuView::openSelected() {
+    if (!m_items.empty()) {
+        openItem(m_items[static_cast<std::size_t>(m_selected)].command, Opening::Selection);
+    }
+}
+
+void IconMenuView::handleCommand(int commandId) {
+    if (commandId == command::next) {
+        openSelected();
+    } else if (commandId == m_leftSoftKey) {
+        endScreen(endcode::left);
+    } else if (showsCommand(commandId)) {
+        openItem(commandId, Opening::Command);
+    }
+}
+
+int IconMenuView::execOrOpenOnlyItem() {
+    if (m_items.size() != 1) {
+        return ScreenBase::exec();
+    }
+    const int code = openScreenOf(m_items.front().command);
+    return closedBySystem(code) ? endcode::closed : endcode::left;
+}
+
+void IconMenuView::handleActionKey() {
+    openSelected();
+}
+
+void IconMenuView::keyPressEvent(QKeyEvent* event) {
+    const std::optional<MenuMove> move = arrowMove(event->key());
+    if (!move) {
+        ScreenBase::keyPressEvent(event);
+        return;
+    }
+    // Arrow keys are always the menu's, whether or not they move the selection.
+    event->accept();
+    const int moved = movedSelection(m_selected, static_cast<int>(m_items.size()), *move);
+    if (moved != m_selected) {
+        m_selected = moved;
+        redraw();
+    }
+}
+
+} // namespace velotrix

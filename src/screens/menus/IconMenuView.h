@@ -1,0 +1,91 @@
+// The icon menu that the home screen and its three menus are built on: a title, a grid of up to
+// six icons, the selected item's label along the bottom edge, a left soft key (Back, or Exit on
+// the home screen) and Next. Next, the action key and a tap open an item; the arrow keys move
+// the selection.
+#pragma once
+
+#include "screens/menus/MenuGrid.h"
+#include "screens/menus/MenuItems.h"
+#include "screens/menus/MenuScreens.h"
+#include "shell/ScreenBase.h"
+
+#include <vector>
+
+namespace velotrix {
+
+class Application;
+class CStaticEx;
+class IconMenuItem;
+
+// The control identifier of the bottom label; drawn in the bottom message colour.
+inline constexpr int menuBottomLabelId = 1056;
+
+class IconMenuView : public ScreenBase {
+    Q_OBJECT
+
+public:
+    const std::vector<MenuItem>& items() const { return m_items; }
+    // Position of the selected item in items(); 0 also when there is none.
+    int selectedPosition() const { return m_selected; }
+
+protected:
+    // How an item was chosen: its own command (a tap), or Next and the action key on the
+    // selected item.
+    enum class Opening { Command, Selection };
+
+    // leftSoftKey: command::back or command::exit; either ends the screen with 0.
+    IconMenuView(ScreenId id, Application& app, MenuScreens screens, MenuTitle title,
+                 int leftSoftKey, QWidget* parent);
+
+    Application& application() const { return m_app; }
+    const MenuScreens& screens() const { return m_screens; }
+    MenuConditions currentConditions() const;
+    // The token must be activated before it can be used (read from the store now).
+    bool activationRequired() const;
+
+    // The items to show; selects the item with the same command as before, else the first.
+    // Once laid out, the icons are made anew.
+    void setItems(std::vector<MenuItem> items);
+
+    // Opens the screen of an item (command is one of items()) and returns its end code.
+    virtual int openScreenOf(int command) = 0;
+    // Opens the item's screen and acts on its end code: ends the menu or redraws.
+    virtual void openItem(int command, Opening how) = 0;
+
+    // The modal showing of a menu that is reduced to its item when it has exactly one: then
+    // the menu never appears, the item's screen opens at once, and the menu ends with 0 when
+    // that screen ends (5 when the system closed it).
+    int execOrOpenOnlyItem();
+
+    // Draws every icon, the selected one framed, and the bottom label.
+    void redraw();
+
+    void layoutScreen() override;
+    void handleCommand(int commandId) override;
+    void handleActionKey() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createItemControls();
+    void openSelected();
+    bool showsCommand(int commandId) const;
+
+    Application& m_app;
+    MenuScreens m_screens;
+    MenuTitle m_title;
+    int m_leftSoftKey;
+    std::vector<MenuItem> m_items;
+    int m_selected = 0;
+    bool m_laidOut = false;
+    MenuGrid m_grid;
+    std::vector<IconMenuItem*> m_controls;
+    CStaticEx* m_bottomLabel = nullptr;
+};
+
+// Whether a sub-screen's end code means the system closed it: the close request then reaches
+// this screen too, so nothing more may be opened.
+constexpr bool closedBySystem(int endCode) {
+    return endCode == endcode::closed;
+}
+
+} // namespace velotrix

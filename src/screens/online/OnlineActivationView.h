@@ -1,0 +1,63 @@
+// Online activation in two stages. In the identifier stage the user types an identifier and
+// the activation server is asked for the token's activation data behind a waiting screen; in
+// the activation stage the user types the activation password from the provider and, when the
+// token asks for them, a local password and a user id. Ends with 2 once the token is activated
+// (the user id and the identifier stored, the time shift set from the server's time), 1 for
+// Back; Exit ends with 4, which every opener passes up so that the program ends.
+#pragma once
+
+#include "screens/online/OnlineActivationForm.h"
+#include "shell/ScreenBase.h"
+
+#include <QTimer>
+#include <map>
+
+namespace velotrix {
+
+class Application;
+class InputField;
+
+class OnlineActivationView : public ScreenBase {
+    Q_OBJECT
+
+public:
+    explicit OnlineActivationView(Application& app, QWidget* parent = nullptr);
+
+    // Set before the screen is shown: true when the user chose to reactivate the token.
+    void setReactivation(bool reactivation) { m_reactivation = reactivation; }
+    bool reactivation() const { return m_reactivation; }
+
+    OnlineStage stage() const { return m_stage; }
+    // The answer that opened the activation stage; empty before it.
+    const ActivationAnswer& answer() const { return m_answer; }
+    // The token the activation data describes; meaningful in the activation stage.
+    const ActivatedToken& token() const { return m_token; }
+
+protected:
+    void layoutScreen() override;
+    void handleCommand(int commandId) override;
+
+private:
+    void next();
+    void askServer(const QString& identifier);
+    void activate(const QString& identifier);
+    void startActivationStage();
+    void addRows(const std::vector<OnlineRow>& rows);
+    // Shows text on the message screen with this screen's title; false when the system closed
+    // it, and this screen with it.
+    bool showScreenMessage(const QString& text);
+    void focusField(OnlineField field);
+    QString fieldText(OnlineField field) const;
+
+    Application& m_app;
+    bool m_reactivation = false;
+    OnlineStage m_stage = OnlineStage::Identifier;
+    ActivationAnswer m_answer;
+    ActivatedToken m_token;
+    int m_rowsTop = 0; // the title bar's bottom edge
+    std::map<OnlineField, InputField*> m_fields;
+    std::map<OnlineField, QWidget*> m_labels;
+    QTimer m_focusTimer;
+};
+
+} // namespace velotrix

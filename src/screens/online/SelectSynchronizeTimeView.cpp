@@ -1,0 +1,211 @@
+#include "screens/online/SelectSynchronizeTimeView.h"
+
+#include "online/TimeSynchronization.h"
+#include "screens/ResultView.h"
+#include "screens/online/OnlineScreens.h"
+#include "shell/Application.h"
+#include "ui/CStaticEx.h"
+#include "ui/CaptionPainting.h"
+#include "ui/ChoiceEntry.h"
+#include "ui/TimeField.h"
+#include "ui/TitleBar.h"
+
+#include <QDate>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QTime>
+
+namespace velotrix {
+
+namespace {
+
+constexpr int rowGap = 3;
+constexpr int rowPadding = 6;
+
+// The next row of a column: rowGap below the previous one, rowPadding taller than the font.
+QRect nextRow(int& top, int width, int fontHeight) {
+    const QRect row(0, top + rowGap, width, fontHeight + rowPadding);
+    top = row.bottom() + 1;
+    return row;
+}
+
+} // namespace
+
+SelectSynchronizeTimeView::SelectSynchronizeTimeView(Application& app, QWidget* parent)
+    : ScreenBase(ScreenId::SelectSynchronizeTimeView, app.screenEnvironment(), parent), m_app(app),
+      m_choice(!toAddress(app.document().synchronizeTime.url).isEmpty()) {}
+
+void SelectSynchronizeTimeView::layoutScreen() {
+    const ScreenEnvironment& env = environment();
+    const CustomCatalog& catalogue = env.catalogue;
+    const StyleCache& styles = env.styles;
+    const int width = env.clientSize.width();
+    m_title = createTitleBar(
+        catalogue.text(m_choice.title()),
+        catalogue.image(ImageKey::VelotrixSettingsViewImageSynchronizeTime),
+        catalogue.builtinPicture(ImageKey::VelotrixSettingsViewImageSynchronizeTime));
+
+    const auto addTitle = [&](LabelKey key, QRect rect, int controlId) {
+        auto* text = new CStaticEx(catalogue.label(key).text, rect, client(), controlId);
+        text->setCaptionStyle(captionStyleOf(styles, StyleSlot::Label));
+        addControlBrush(controlId);
+        return text;
+    };
+    const auto addChoice = [&](LabelKey key, QRect rect, int controlId) {
+        auto* entry = new ChoiceEntry(catalogue.label(key).text, rect, client(), controlId, styles,
+                                      catalogue.borderColor());
+        entry->setSourceBackground(backgroundBitmap());
+        connect(entry, &ChoiceEntry::tapped, this, [this](int id) { handleCommand(id); });
+        return entry;
+    };
+    const auto addPicker = [&](QRect rect, int controlId, const char* format) {
+        auto* field = new TimeField(rect, client(), controlId);
+        field->setTimeSpec(Qt::UTC);
+        field->setDisplayFormat(QString::fromLatin1(format));
+        field->setFont(styles.font(StyleSlot::TextField));
+        QPalette colours = field->palette();
+        colours.setColor(QPalette::Text, styles.color(StyleSlot::TextField));
+        field->setPalette(colours);
+        addControlBrush(controlId);
+        field->setBackgroundBrush(controlBrush(controlId));
+        return field;
+    };
+
+    int top = m_title->height();
+    m_sectionTitle =
+        addTitle(LabelKey::SelectSynchronizeTimeViewLabelSelectSectionTitle,
+                 nextRow(top, width, styles.height(StyleSlot::Label)), synccontrol::sectionTitle);
+    m_automatic =
+        addChoice(LabelKey::SelectSynchronizeTimeViewLabelAutomaticMenu,
+                  nextRow(top, width, styles.height(StyleSlot::Menu)), synccontrol::automatic);
+    m_manual = addChoice(LabelKey::SelectSynchronizeTimeViewLabelManualMenu,
+                         nextRow(top, width, styles.height(StyleSlot::Menu)), synccontrol::manual);
+
+    // The manual entry takes the place of the choice.
+    top = m_title->height();
+    m_gmtTitle =
+        addTitle(LabelKey::SynchronizeTimeManualViewLabelGMTTimeSectionTitle,
+                 nextRow(top, width, styles.height(StyleSlot::Label)), synccontrol::gmtTitle);
+    m_date = addPicker(nextRow(top, width, styles.height(StyleSlot::TextField)),
+                       synccontrol::dateField, syncDateFormat);
+    m_time = addPicker(nextRow(top, width, styles.height(StyleSlot::TextField)),
+                       synccontrol::timeField, syncTimeFormat);
+
+    const GmtDateTime tokenTime = currentTokenTime(m_app.tokenStore());
+    m_date->setDate(QDate(tokenTime.year, tokenTime.month, tokenTime.day));
+    m_time->setTime(QTime(tokenTime.hour, tokenTime.minute, tokenTime.second));
+
+    createCommandBar(2);
+    addCommand(command::back, 0);
+    addCommand(command::next, 1);
+
+    showMode();
+    if (!m_choice.timeServerConfigured()) {
+        tap(SyncMode::Manual);
+    }
+}
+
+void SelectSynchronizeTimeView::handleCommand(int commandId) {
+    switch (commandId) {
+    case synccontrol::automatic:
+        tap(SyncMode::Automatic);
+        break;
+    case synccontrol::manual:
+        tap(SyncMode::Manual);
+        break;
+    case command::next:
+        next();
+        break;
+    case command::back:
+        back();
+        break;
+    default:
+        break;
+    }
+}
+
+void SelectSynchronizeTimeView::keyPressEvent(QKeyEvent* event) {
+    const bool moved = event->key() == Qt::Key_Up     ? m_choice.moveUp()
+                       : event->key() == Qt::Key_Down ? m_choice.moveDown()
+                                                      : false;
+    if (moved) {
+        showMode();
+    }
+    ScreenBase::keyPressEvent(event);
+}
+
+void SelectSynchronizeTimeView::tap(SyncMode choice) {
+    if (!m_choice.choiceShown()) {
+        return;
+    }
+    m_choice.select(choice);
+    showMode();
+    next();
+}
+
+void SelectSynchronizeTimeView::next() {
+    switch (m_choice.next()) {
+    case SyncNext::RunAutomatic: {
+        const SyncOutcome outcome = synchronizeAutomatically(
+            m_app.document(), m_app.tokenStore(), waitingScreenOver(environment(), this));
+        if (outcome.status == SyncStatus::Stored) {
+            endScreen(endcode::back);
+        } else if (outcome.message) {
+            showOnlineMessage(*outcome.message);
+        }
+        break;
+    }
+    case SyncNext::ShowManualEntry:
+        showMode();
+        m_date->setFocus(Qt::OtherFocusReason);
+        break;
+    case SyncNext::RunManual: {
+        const SyncOutcome outcome =
+            synchronizeManually(enteredTime(), m_app.tokenStore(), environment().catalogue);
+        if (outcome.status == SyncStatus::Stored) {
+            endScreen(endcode::back);
+        } else if (outcome.message) {
+            showOnlineMessage(*outcome.message);
+        }
+        break;
+    }
+    }
+}
+
+void SelectSynchronizeTimeView::back() {
+    switch (m_choice.back()) {
+    case SyncBack::EndScreen:
+        endScreen(endcode::back);
+        break;
+    case SyncBack::ShowChoice:
+        showMode();
+        break;
+    }
+}
+
+void SelectSynchronizeTimeView::showMode() {
+    const bool choice = m_choice.choiceShown();
+    m_title->setText(environment().catalogue.text(m_choice.title()));
+    for (QWidget* row : std::initializer_list<QWidget*>{m_sectionTitle, m_automatic, m_manual}) {
+        row->setVisible(choice);
+    }
+    for (QWidget* row : std::initializer_list<QWidget*>{m_gmtTitle, m_date, m_time}) {
+        row->setVisible(!choice);
+    }
+    if (choice) {
+        m_automatic->drawState(m_choice.mode() == SyncMode::Automatic);
+        m_manual->drawState(m_choice.mode() == SyncMode::Manual);
+    }
+}
+
+GmtDateTime SelectSynchronizeTimeView::enteredTime() const {
+    const QDate date = m_date->date();
+    const QTime time = m_time->time();
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+}
+
+void SelectSynchronizeTimeView::showOnlineMessage(const OnlineMessage& message) {
+    showMessage(environment(), onlineMessageContent(environment().catalogue, message), this);
+}
+
+} // namespace velotrix

@@ -1,0 +1,38 @@
+// The decisions of start-up: which screen comes first and which follows from the end code of
+// the one before, from what the application object found before the first screen. The start-up
+// screen runs the steps; this keeps their order and conditions apart from the widgets.
+#pragma once
+
+#include "custom/CustomizationFiles.h"
+
+namespace velotrix {
+
+enum class StartupStep {
+    StorageMessage,  // the token store cannot be read: message with Exit, then the end
+    NotValidMessage, // the installed customization fails the DTD: message with Back
+    Agreement,       // first run: the end-user agreement
+    Customize,       // no valid customization: the customize screen (or its stand-in)
+    Home,            // the home screen
+    End,             // start-up is over; the process ends with startupExitCode
+};
+
+struct StartupFacts {
+    bool storeLoaded = true;
+    CustomizationStatus customization = CustomizationStatus::Loaded;
+    bool firstRun = false;
+};
+
+// Every end of start-up ends the process with this code.
+inline constexpr int startupExitCode = 0;
+
+StartupStep firstStartupStep(const StartupFacts& facts);
+
+// The step after step ended with endCode. A screen closed by the system (endcode::closed) ends
+// start-up wherever it happens, as the close chain ends every open screen.
+StartupStep nextStartupStep(StartupStep step, int endCode, const StartupFacts& facts);
+
+// Whether the agreement's end code accepts it, so that the first-run marker is deleted: every
+// code but Decline (endcode::exit) and a close by the system.
+bool agreementAccepted(int endCode);
+
+} // namespace velotrix

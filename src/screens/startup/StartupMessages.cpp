@@ -1,0 +1,45 @@
+#include "screens/startup/StartupMessages.h"
+
+namespace velotrix {
+
+namespace {
+
+MessageContent underApplicationTitle(const CustomCatalog& catalogue, const QString& label,
+                                     SoftKeySet keys) {
+    MessageContent content;
+    content.title = catalogue.text(TextKey::VelotrixTitle);
+    content.image = catalogue.image(ImageKey::VelotrixIcon);
+    content.fallbackPicture = CustomCatalog::startupIconPicture;
+    content.label = label;
+    content.softKeys = keys;
+    return content;
+}
+
+} // namespace
+
+MessageContent storageFailedMessage(const CustomCatalog& catalogue) {
+    return underApplicationTitle(catalogue, catalogue.text(TextKey::StorageCorruptedText),
+                                 SoftKeySet::Exit);
+}
+
+MessageContent customizationNotValidStartupMessage(const CustomCatalog& catalogue) {
+    return underApplicationTitle(catalogue, QString::fromLatin1(customizationNotValidMessage),
+                                 SoftKeySet::Back);
+}
+
+MessageContent storeUnavailableMessage(const CustomCatalog& catalogue, const QString& reason) {
+    return underApplicationTitle(catalogue, reason, SoftKeySet::Exit);
+}
+
+MessageContent customizationMissingMessage(const CustomCatalog& catalogue) {
+    MessageContent content;
+    content.title = catalogue.label(LabelKey::VelotrixSettingsViewLabelCustomizeMenu).text;
+    content.image = catalogue.image(ImageKey::VelotrixSettingsViewImageCustomize);
+    content.fallbackPicture =
+        catalogue.builtinPicture(ImageKey::VelotrixSettingsViewImageCustomize);
+    content.label = QString::fromLatin1(customizationNotValidMessage);
+    content.softKeys = SoftKeySet::Exit;
+    return content;
+}
+
+} // namespace velotrix

@@ -1,0 +1,99 @@
+#include "DownloadHarness.h"
+
+#include "ui/ImageFiles.h"
+#include "ui/ImageInstall.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImageReader>
+#include <thread>
+
+namespace velotrix::test {
+
+DownloadDirectory::DownloadDirectory(const std::string& installedDocument) {
+    if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("xml"))) {
+        return;
+    }
+    m_ok = QFile::copy(QStringLiteral(VELOTRIX_SOURCE_DIR "/resources/velotrix.dtd"),
+                       file(QStringLiteral("xml/velotrix.dtd")));
+    if (m_ok && !installedDocument.empty()) {
+        m_ok = write(QStringLiteral("xml/VELOTRIX.xml"), installedDocument);
+    }
+}
+
+std::optional<std::string> DownloadDirectory::read(const QString& relative) const {
+    QFile source(file(relative));
+    if (!source.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return source.readAll().toStdString();
+}
+
+bool DownloadDirectory::write(const QString& relative, const std::string& bytes) const {
+    const QString path = file(relative);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return false;
+    }
+    QFile target(path);
+    return target.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           target.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+               static_cast<qint64>(bytes.size());
+}
+
+QStringList DownloadDirectory::files() const {
+    QStringList found;
+    QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    const QDir root(m_dir.path());
+    while (it.hasNext()) {
+        found.append(root.relativeFilePath(it.next()));
+    }
+    found.sort();
+    return found;
+}
+
+std::optional<QString> FileInstallation::downloadedImageFile(const UrlSpec& image) const {
+    const std::optional<QString> installed = imagePath(m_directory, image);
+    if (!installed) {
+        return std::nullopt;
+    }
+    return *installed + QLatin1String(downloadedSuffix);
+}
+
+bool FileInstallation::isPicture(const QString& file) const {
+    QImageReader reader(file);
+    return !reader.read().isNull();
+}
+
+void FileInstallation::installImages(const CustomCatalog& catalogue) {
+    installDownloadedImages(m_directory, catalogue);
+}
+
+DownloadRun runDownload(CustomizationDownload& download, const QString& address,
+                        std::chrono::milliseconds pollInterval,
+                        std::chrono::milliseconds deadline) {
+    using Kind = CustomizationDownload::Action::Kind;
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    DownloadRun run;
+    CustomizationDownload::Action action = download.start(address);
+    while (action.kind != Kind::Finished && std::chrono::steady_clock::now() < end) {
+        switch (action.kind) {
+        case Kind::RequestSent:
+            ++run.requests;
+            [[fallthrough]];
+        case Kind::None:
+            std::this_thread::sleep_for(pollInterval);
+            action = download.poll();
+            break;
+        case Kind::PostStep:
+            action = download.runStep(action.step, action.index);
+            break;
+        case Kind::Finished:
+            break;
+        }
+    }
+    run.last = action;
+    return run;
+}
+
+} // namespace velotrix::test

@@ -1,0 +1,372 @@
+// The online activation screen on the offscreen platform, driven through the real modal stack
+// against a provider's server on 127.0.0.1 that hands out activation data minted by the
+// provider's tools; the activated token's codes are checked by the provider's verification.
+#include "screens/online/OnlineActivationView.h"
+
+#include "AppFixture.h"
+#include "MintedToken.h"
+#include "ProviderStub.h"
+#include "ScreenDriver.h"
+#include "platform/BuildSettings.h"
+#include "provider/DemoToken.h"
+#include "screens/ResultView.h"
+#include "screens/token/FormRows.h"
+#include "shell/Application.h"
+#include "shell/CommandBar.h"
+#include "store/ResultMessage.h"
+#include "ui/InputField.h"
+#include "ui/TitleBar.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <string>
+#include <vtkc/vtkc.h>
+
+namespace velotrix {
+namespace {
+
+using test::AppFixture;
+using test::ProviderStub;
+using test::ScreenDriver;
+using Ended = ScreenDriver::Ended;
+
+const std::string activationPassword = "unlock-42";
+constexpr int serverAhead = 90; // seconds the server's clock is ahead of the phone's
+
+// Activation data of a demo-type token; withUserId sets the user id option of the one-time
+// password application.
+testing::MintedOnlineToken mintToken(bool usesPassword, bool withUserId) {
+    provider::StaticVectorParams params = provider::demoTokenParams();
+    if (!usesPassword) {
+        params.checkMethod = 15;
+        params.minPasswordLength = 0;
+    }
+    if (withUserId) {
+        params.app1.options |= 0x02;
+    }
+    return testing::mintOnlineToken(params, "7654321", activationPassword);
+}
+
+std::string successAnswer(const testing::MintedOnlineToken& token) {
+    return "RC=0;MSG=;SERVERTIME=" +
+           std::to_string(testing::FixedEngineClock::now() + serverAhead) +
+           ";XFAD=" + token.activationData.toStdString() + ";";
+}
+
+int leftCommand(ScreenBase& screen) {
+    return screen.commandBar() == nullptr ? 0 : screen.commandBar()->commandAt(0);
+}
+
+QString labelOf(ScreenBase& message) {
+    return ScreenDriver::textOf(message, resultcontrol::label);
+}
+
+bool shown(ScreenBase& screen, int controlId) {
+    const QWidget* control = ScreenDriver::control(screen, controlId);
+    return control != nullptr && control->isVisible();
+}
+
+void setField(ScreenBase& screen, int controlId, const QString& text) {
+    auto* field = ScreenDriver::control<InputField>(screen, controlId);
+    ASSERT_NE(field, nullptr) << controlId;
+    field->setText(text);
+}
+
+OnlineActivationView* activationView() {
+    return qobject_cast<OnlineActivationView*>(test::openScreen(ScreenId::OnlineActivationView));
+}
+
+class OnlineActivationViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fixture.ready()) << fixture.problem().toStdString();
+        pointAtServer(server.port());
+    }
+
+    void pointAtServer(int port) {
+        app().document().onlineActivation.url =
+            UrlSpec{QStringLiteral("http"), QStringLiteral("127.0.0.1"), port,
+                    QStringLiteral("/activate/%_id_%"), QString()};
+    }
+    Application& app() { return fixture.app(); }
+    const CustomCatalog& catalogue() { return app().catalogue(); }
+    void expectClean(const ScreenDriver& run) {
+        EXPECT_TRUE(run.failures().isEmpty()) << run.failures().join(u'\n').toStdString();
+    }
+    // The waiting screen as the exchange shows it; the worker ends it.
+    void expectWaiting(ScreenDriver& run, std::function<void()> afterwards) {
+        run.expect(ScreenId::ResultView, [this, afterwards](ScreenBase& waiting) {
+            EXPECT_EQ(waiting.findChild<TitleBar*>()->text(),
+                      catalogue().text(TextKey::OnlineActivationViewTextTitle));
+            EXPECT_EQ(ScreenDriver::textOf(waiting, resultcontrol::value),
+                      QStringLiteral("Please wait..."));
+            EXPECT_EQ(labelOf(waiting), QString());
+            EXPECT_EQ(leftCommand(waiting), command::back);
+            test::afterEnd(waiting, afterwards);
+        });
+    }
+
+    testing::FixedEngineClock clock;
+    AppFixture fixture;
+    ProviderStub server;
+};
+
+TEST_F(OnlineActivationViewTest, ActivatesFromTheServersDataAndStoresUserAndIdentifier) {
+    const testing::MintedOnlineToken token = mintToken(true, true);
+    server.setAnswer(successAnswer(token));
+    const QString localPassword = QStringLiteral("2468");
+    QString wrongPasswordText;
+
+    ScreenDriver run;
+    run.expect(ScreenId::OnlineActivationView, [](ScreenBase& screen) {
+        EXPECT_TRUE(shown(screen, onlinecontrol::identifierField));
+        EXPECT_FALSE(ScreenDriver::control<InputField>(screen, onlinecontrol::identifierField)
+                         ->acceptsAnyCharacter());
+        // Only the first seven digits are sent and stored.
+        ScreenDriver::typeInto(screen, onlinecontrol::identifierField, QStringLiteral("123456789"));
+        ScreenDriver::pressKey(screen, Qt::Key_F5);
+    });
+    expectWaiting(run, [] {
+        OnlineActivationView* view = activationView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->stage(), OnlineStage::Activation);
+        EXPECT_FALSE(shown(*view, onlinecontrol::identifierField));
+        for (const int id : {onlinecontrol::activationPasswordField, onlinecontrol::passwordField,
+                             onlinecontrol::userIdField}) {
+            EXPECT_TRUE(shown(*view, id)) << id;
+        }
+        // Nothing typed yet: the first check speaks.
+        ScreenDriver::pressSoftKey(*view, 1);
+    });
+    run.expect(ScreenId::ResultView, [&](ScreenBase& message) {
+        EXPECT_EQ(labelOf(message), catalogue().text(TextKey::OnlineActivationViewTextErrorNoCHS));
+        test::afterEnd(message, [&] {
+            OnlineActivationView* view = activationView();
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->focusWidget(),
+                      ScreenDriver::control(*view, onlinecontrol::activationPasswordField));
+            ScreenDriver::typeInto(*view, onlinecontrol::activationPasswordField,
+                                   QStringLiteral("wrong"));
+            ScreenDriver::typeInto(*view, onlinecontrol::passwordField, localPassword);
+            ScreenDriver::typeInto(*view, onlinecontrol::userIdField, QStringLiteral("jdoe"));
+            ScreenDriver::pressSoftKey(*view, 1);
+        });
+        ScreenDriver::pressSoftKey(message, 0);
+    });
+    // The engine refuses the wrong activation password; the user corrects it.
+    run.expect(ScreenId::ResultView, [&](ScreenBase& message) {
+        wrongPasswordText = labelOf(message);
+        EXPECT_TRUE(app().tokenStore().settings().needsActivation());
+        test::afterEnd(message, [&] {
+            OnlineActivationView* view = activationView();
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->stage(), OnlineStage::Activation);
+            EXPECT_EQ(ScreenDriver::textOf(*view, onlinecontrol::userIdField),
+                      QStringLiteral("jdoe"));
+            setField(*view, onlinecontrol::activationPasswordField,
+                     QString::fromStdString(activationPassword));
+            ScreenDriver::pressKey(*view, Qt::Key_F5);
+        });
+        ScreenDriver::pressSoftKey(message, 0);
+    });
+
+    OnlineActivationView view(app());
+    EXPECT_EQ(view.exec(), endcode::done);
+    expectClean(run);
+    EXPECT_EQ(run.ended().back(), (Ended{ScreenId::OnlineActivationView, endcode::done}));
+    EXPECT_EQ(server.targets(), std::vector<std::string>{"/activate/1234567"});
+    EXPECT_EQ(wrongPasswordText,
+              resultMessage(VTKC_ERR_CODE_REJECTED, catalogue(), app().tokenStore()));
+
+    TokenStore& store = app().tokenStore();
+    EXPECT_FALSE(store.settings().needsActivation());
+    EXPECT_EQ(store.identifier(), QStringLiteral("1234567"));
+    EXPECT_EQ(store.userId(), QStringLiteral("jdoe"));
+    EXPECT_EQ(store.timeShift(), serverAhead);
+    GeneratedCode code;
+    ASSERT_GE(app().tokenOperations().generateOtp(localPassword, code), 0);
+    EXPECT_EQ(testing::providerVerify(token.sv, token.secret, 1, code.response, serverAhead), 0);
+}
+
+TEST_F(OnlineActivationViewTest, ATokenWithoutPasswordUsesTheDefaultOne) {
+    const testing::MintedOnlineToken token = mintToken(false, true);
+    server.setAnswer(successAnswer(token));
+
+    ScreenDriver run;
+    run.expect(ScreenId::OnlineActivationView, [](ScreenBase& screen) {
+        ScreenDriver::typeInto(screen, onlinecontrol::identifierField, QStringLiteral("4711"));
+        ScreenDriver::pressSoftKey(screen, 1);
+    });
+    expectWaiting(run, [this] {
+        OnlineActivationView* view = activationView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(shown(*view, onlinecontrol::passwordField));
+        // The user row takes the local password row's place: the second row.
+        const ScreenEnvironment& env = app().screenEnvironment();
+        const std::vector<FormRow> rows = formRows(
+            env.clientSize.width(), view->findChild<TitleBar*>()->height(),
+            env.styles.height(StyleSlot::Label), env.styles.height(StyleSlot::TextField), 2);
+        EXPECT_EQ(ScreenDriver::control(*view, onlinecontrol::activationPasswordLabel)->geometry(),
+                  rows[0].label);
+        EXPECT_EQ(ScreenDriver::control(*view, onlinecontrol::userIdField)->geometry(),
+                  rows[1].field);
+        ScreenDriver::typeInto(*view, onlinecontrol::activationPasswordField,
+                               QString::fromStdString(activationPassword));
+        ScreenDriver::typeInto(*view, onlinecontrol::userIdField, QStringLiteral("user-one"));
+        ScreenDriver::pressSoftKey(*view, 1);
+    });
+
+    OnlineActivationView view(app());
+    EXPECT_EQ(view.exec(), endcode::done);
+    expectClean(run);
+    EXPECT_EQ(server.targets(), std::vector<std::string>{"/activate/4711"});
+    EXPECT_EQ(app().tokenStore().userId(), QStringLiteral("user-one"));
+    GeneratedCode code;
+    ASSERT_GE(
+        app().tokenOperations().generateOtp(QString::fromLatin1(build::defaultPassword), code), 0);
+    EXPECT_EQ(testing::providerVerify(token.sv, token.secret, 1, code.response, serverAhead), 0);
+}
+
+TEST_F(OnlineActivationViewTest, AFailedExchangeShowsItsMessageAndKeepsTheIdentifier) {
+    const QString noData =
+        catalogue().text(TextKey::OnlineActivationViewTextErrorNoXFADInOnlineActivationResponse);
+    struct Case {
+        const char* name;
+        QString identifier;
+        std::string answer;
+        bool unreachable;
+        QString message;
+        std::size_t requests;
+    };
+    const Case cases[] = {
+        {"no_identifier", QString(), "RC=0;", false,
+         catalogue().text(TextKey::OnlineActivationViewTextErrorNoIdentifier), 0},
+        {"refused", QStringLiteral("4711"), "RC=3;MSG=Unknown identifier.;SERVERTIME=5;", false,
+         QStringLiteral("Unknown identifier."), 1},
+        {"refused_without_message", QStringLiteral("4711"), "RC=17;", false, QString(), 1},
+        {"no_activation_data", QStringLiteral("4711"), "RC=0;MSG=;SERVERTIME=5;", false, noData, 1},
+        {"none_of_the_keys", QStringLiteral("4711"), "HELLO=1;", false, noData, 1},
+        {"unreachable", QStringLiteral("4711"), "", true,
+         QStringLiteral("Failed to connect server.\n127.0.0.1"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture fresh;
+        ASSERT_TRUE(fresh.ready()) << fresh.problem().toStdString();
+        ProviderStub stub;
+        stub.setAnswer(c.answer);
+        fresh.app().document().onlineActivation.url =
+            UrlSpec{QStringLiteral("http"), QStringLiteral("127.0.0.1"),
+                    c.unreachable ? test::unusedLoopbackPort() : stub.port(),
+                    QStringLiteral("/activate/%_id_%"), QString()};
+
+        ScreenDriver run;
+        run.expect(ScreenId::OnlineActivationView, [&](ScreenBase& screen) {
+            ScreenDriver::typeInto(screen, onlinecontrol::identifierField, c.identifier);
+            ScreenDriver::pressSoftKey(screen, 1);
+        });
+        if (!c.identifier.isEmpty()) {
+            run.expect(ScreenId::ResultView, [](ScreenBase&) {});
+        }
+        run.expect(ScreenId::ResultView, [&](ScreenBase& message) {
+            EXPECT_EQ(labelOf(message), c.message);
+            EXPECT_EQ(message.findChild<TitleBar*>()->text(), QStringLiteral("Activation (Auto)"));
+            EXPECT_EQ(leftCommand(message), command::back);
+            test::afterEnd(message, [&] {
+                OnlineActivationView* view = activationView();
+                ASSERT_NE(view, nullptr);
+                EXPECT_EQ(view->stage(), OnlineStage::Identifier);
+                EXPECT_EQ(ScreenDriver::textOf(*view, onlinecontrol::identifierField),
+                          c.identifier);
+                EXPECT_EQ(view->focusWidget(),
+                          ScreenDriver::control(*view, onlinecontrol::identifierField));
+                ScreenDriver::pressSoftKey(*view, 0);
+            });
+            ScreenDriver::pressSoftKey(message, 0);
+        });
+
+        OnlineActivationView view(fresh.app());
+        EXPECT_EQ(view.exec(), endcode::back);
+        expectClean(run);
+        EXPECT_EQ(stub.targets().size(), c.requests);
+        EXPECT_TRUE(fresh.app().tokenStore().settings().needsActivation());
+    }
+}
+
+TEST_F(OnlineActivationViewTest, BackWhileWaitingDiscardsTheLateAnswer) {
+    const testing::MintedOnlineToken token = mintToken(true, false);
+    // Should the late answer be used, its refusal would show a message no step expects.
+    server.setAnswer("RC=5;MSG=late;");
+    server.hold();
+
+    ScreenDriver run;
+    run.expect(ScreenId::OnlineActivationView, [](ScreenBase& screen) {
+        ScreenDriver::typeInto(screen, onlinecontrol::identifierField, QStringLiteral("4711"));
+        ScreenDriver::pressSoftKey(screen, 1);
+    });
+    run.expect(ScreenId::ResultView, [&](ScreenBase& waiting) {
+        ASSERT_TRUE(test::waitUntil([&] { return server.targets().size() == 1; }));
+        test::afterEnd(waiting, [&] {
+            server.release();
+            ASSERT_TRUE(test::waitUntil([&] { return server.answered() == 1; }));
+            // Time for the late answer to reach the client and be turned away.
+            QTest::qWait(500);
+            OnlineActivationView* view = activationView();
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->stage(), OnlineStage::Identifier);
+            EXPECT_EQ(view->answer(), ActivationAnswer{});
+            EXPECT_EQ(ScreenDriver::textOf(*view, onlinecontrol::identifierField),
+                      QStringLiteral("4711"));
+            // A new attempt gets the answer of its own request.
+            server.setAnswer(successAnswer(token));
+            ScreenDriver::pressSoftKey(*view, 1);
+        });
+        ScreenDriver::pressSoftKey(waiting, 0);
+    });
+    expectWaiting(run, [&] {
+        OnlineActivationView* view = activationView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->stage(), OnlineStage::Activation);
+        EXPECT_EQ(view->answer().activationData, token.activationData);
+        ScreenDriver::pressSoftKey(*view, 0);
+    });
+
+    OnlineActivationView view(app());
+    EXPECT_EQ(view.exec(), endcode::back);
+    expectClean(run);
+    EXPECT_EQ(server.targets().size(), 2U);
+    EXPECT_TRUE(app().tokenStore().settings().needsActivation());
+}
+
+TEST_F(OnlineActivationViewTest, TheLeftKeyIsExitOnlyWithoutAWayBack) {
+    struct Case {
+        bool offlineEnabled;
+        bool reactivation;
+        int left;
+        int endCode;
+    };
+    const Case cases[] = {
+        {true, false, command::back, endcode::back},
+        {false, true, command::back, endcode::back},
+        {true, true, command::back, endcode::back},
+        {false, false, command::exit, endcode::exit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "offline " << c.offlineEnabled << " reactivation " << c.reactivation);
+        app().document().offlineActivation.enabled = c.offlineEnabled;
+        ScreenDriver run;
+        run.expect(ScreenId::OnlineActivationView, [&](ScreenBase& screen) {
+            EXPECT_EQ(leftCommand(screen), c.left);
+            EXPECT_EQ(screen.commandBar()->commandAt(1), command::next);
+            ScreenDriver::pressKey(screen, Qt::Key_F1);
+        });
+        OnlineActivationView view(app());
+        view.setReactivation(c.reactivation);
+        EXPECT_EQ(view.exec(), c.endCode);
+        expectClean(run);
+    }
+}
+
+} // namespace
+} // namespace velotrix
