@@ -11,7 +11,7 @@ enum class StartupStep {
     StorageMessage,  // the token store cannot be read: message with Exit, then the end
     NotValidMessage, // the installed customization fails the DTD: message with Back
     Agreement,       // first run: the end-user agreement
-    Customize,       // no valid customization: the customize screen (or its stand-in)
+    Customize,       // no valid customization: the customize screen
     Home,            // the home screen
     End,             // start-up is over; the process ends with startupExitCode
 };

@@ -31,15 +31,4 @@ MessageContent storeUnavailableMessage(const CustomCatalog& catalogue, const QSt
     return underApplicationTitle(catalogue, reason, SoftKeySet::Exit);
 }
 
-MessageContent customizationMissingMessage(const CustomCatalog& catalogue) {
-    MessageContent content;
-    content.title = catalogue.label(LabelKey::VelotrixSettingsViewLabelCustomizeMenu).text;
-    content.image = catalogue.image(ImageKey::VelotrixSettingsViewImageCustomize);
-    content.fallbackPicture =
-        catalogue.builtinPicture(ImageKey::VelotrixSettingsViewImageCustomize);
-    content.label = QString::fromLatin1(customizationNotValidMessage);
-    content.softKeys = SoftKeySet::Exit;
-    return content;
-}
-
 } // namespace velotrix

@@ -19,10 +19,4 @@ MessageContent customizationNotValidStartupMessage(const CustomCatalog& catalogu
 // application's title and icon, soft key Exit.
 MessageContent storeUnavailableMessage(const CustomCatalog& catalogue, const QString& reason);
 
-// Shown in the place of the customize screen while there is none: the customize screen's
-// title and picture over the fixed customizationNotValidMessage, soft key Exit, after which
-// start-up ends. The catalogue holds no text about a missing or malformed customization, so
-// that case (status 2) gets the same fixed text as status 1.
-MessageContent customizationMissingMessage(const CustomCatalog& catalogue);
-
 } // namespace velotrix

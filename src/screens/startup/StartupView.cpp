@@ -1,6 +1,7 @@
 #include "screens/startup/StartupView.h"
 
 #include "screens/ResultView.h"
+#include "screens/customize/CustomizeView.h"
 #include "screens/startup/EulaView.h"
 #include "screens/startup/StartupMessages.h"
 #include "shell/Application.h"
@@ -52,9 +53,10 @@ int StartupView::runStep(StartupStep step) {
         EulaView view(m_app, this);
         return view.exec();
     }
-    case StartupStep::Customize:
-        // Until the customize screen exists, a message in its place ends start-up (Exit).
-        return showMessage(env, customizationMissingMessage(env.catalogue), this);
+    case StartupStep::Customize: {
+        CustomizeView view(m_app, this);
+        return view.exec();
+    }
     case StartupStep::Home:
         return m_openHome(m_app, this);
     case StartupStep::End:

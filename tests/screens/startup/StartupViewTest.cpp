@@ -1,13 +1,14 @@
 // Start-up through the real modal stack on the offscreen platform: the storage message, the
-// customization messages, the agreement with the first-run marker, and the home screen. The
-// home screen here is a plain screen of the test's own, so that start-up is tested apart
-// from what the home screen does when it opens.
+// customization message, the customize screen, the agreement with the first-run marker, and the
+// home screen. The home screen here is a plain screen of the test's own, so that start-up is tested
+// apart from what the home screen does when it opens.
 #include "screens/startup/StartupView.h"
 
 #include "AppFixture.h"
 #include "ScreenDriver.h"
 #include "custom/CustomizationFiles.h"
 #include "screens/ResultView.h"
+#include "screens/customize/CustomizeView.h"
 #include "screens/startup/EulaView.h"
 #include "screens/startup/StartupRun.h"
 #include "shell/Application.h"
@@ -149,38 +150,36 @@ TEST(Startup, InvalidCustomizationShowsTheFixedMessageThenEnds) {
     ScreenDriver driver;
     driver.expect(ScreenId::StartupView, nothing)
         .expect(ScreenId::ResultView, message(notValidText, command::back))
-        // In the place of the customize screen.
-        .expect(ScreenId::ResultView, message(notValidText, command::exit));
+        .expectAndPress(ScreenId::CustomizeView, 0);
 
     const StartupRun run = runStartup(fixture.app());
     EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join('\n').toStdString();
     EXPECT_EQ(driver.ended(), (std::vector<Ended>{{ScreenId::ResultView, endcode::back},
-                                                  {ScreenId::ResultView, endcode::exit},
+                                                  {ScreenId::CustomizeView, endcode::exit},
                                                   {ScreenId::StartupView, endcode::exit}}));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.lastStep, StartupStep::Customize);
 }
 
-TEST(Startup, MissingCustomizationAfterTheAgreementEnds) {
-    AppFixture fixture({.profile = Profile::None, .firstRun = true});
+TEST(Startup, MissingCustomizationAfterTheAgreementOffersTheDefaultAddressAndExitEnds) {
+    AppFixture fixture({.profile = Profile::None,
+                        .defaultProfileAddress = QStringLiteral("http://127.0.0.1:8480/profile/"),
+                        .firstRun = true});
     ASSERT_TRUE(fixture.ready()) << fixture.problem().toStdString();
     ScreenDriver driver;
+    QString address;
     driver.expect(ScreenId::StartupView, nothing)
         .expectAndPress(ScreenId::EulaView, 1)
-        .expect(ScreenId::ResultView, [&](ScreenBase& screen) {
-            auto& shown = static_cast<ResultView&>(screen);
-            EXPECT_EQ(shown.content().title,
-                      fixture.app()
-                          .catalogue()
-                          .label(LabelKey::VelotrixSettingsViewLabelCustomizeMenu)
-                          .text);
-            message(notValidText, command::exit)(screen);
+        .expect(ScreenId::CustomizeView, [&](ScreenBase& screen) {
+            address = ScreenDriver::textOf(screen, customizecontrol::address);
+            ScreenDriver::pressSoftKey(screen, 0);
         });
 
     const StartupRun run = runStartup(fixture.app());
     EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join('\n').toStdString();
+    EXPECT_EQ(address, QStringLiteral("http://127.0.0.1:8480/profile/"));
     EXPECT_EQ(driver.ended(), (std::vector<Ended>{{ScreenId::EulaView, endcode::next},
-                                                  {ScreenId::ResultView, endcode::exit},
+                                                  {ScreenId::CustomizeView, endcode::exit},
                                                   {ScreenId::StartupView, endcode::exit}}));
     EXPECT_FALSE(QFile::exists(fixture.firstRunMarkerPath())) << "the agreement was accepted";
     EXPECT_EQ(run.lastStep, StartupStep::Customize);
