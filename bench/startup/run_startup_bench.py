@@ -3,6 +3,7 @@
 memory of the application, side by side with a bare Qt program that opens one empty dialog.
 
 Both programs end right after their first paint when VELOTRIX_EXIT_AFTER_FIRST_PAINT is set.
+They run on whatever display the environment names (run.sh gives them a virtual X server).
 Each is run RUNS times in alternation (after one warm-up run each); the medians are compared
 with the target: at most 1.5 times the bare program on both figures.
 
@@ -35,7 +36,6 @@ def main():
     velotrix, bare, app_dir = sys.argv[1:4]
     runs = int(sys.argv[4]) if len(sys.argv) > 4 else 20
     env = dict(os.environ, VELOTRIX_EXIT_AFTER_FIRST_PAINT="1")
-    env.setdefault("QT_QPA_PLATFORM", "offscreen")
     commands = {"velotrix": [velotrix, "--app-dir", app_dir], "bare": [bare]}
     for command in commands.values():
         run_once(command, env)  # warm the caches

@@ -1,12 +1,10 @@
 #include "online/OnlineRequest.h"
 
 #include "online/Connection.h"
+#include "online/CurlLibrary.h"
 #include "online/OnlineErrors.h"
 
 #include <QByteArray>
-#include <curl/curl.h>
-#include <memory>
-#include <mutex>
 #include <string_view>
 
 namespace velotrix {
@@ -15,11 +13,6 @@ namespace {
 
 constexpr int32_t httpsPort = 443;
 constexpr int32_t httpPort = 80;
-
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool authorityAcceptable(const QString& authority) {
     if (authority.isEmpty()) {
@@ -103,66 +96,27 @@ size_t collectAnswer(char* data, size_t size, size_t count, void* context) {
     return arrived;
 }
 
-QString caFileFor(const RequestOptions& options) {
-    if (!options.caFile.isEmpty()) {
-        return options.caFile;
-    }
-    for (const char* name : {"CURL_CA_BUNDLE", "SSL_CERT_FILE"}) {
-        const QByteArray value = qgetenv(name);
-        if (!value.isEmpty()) {
-            return QString::fromLocal8Bit(value);
-        }
-    }
-    return {};
-}
-
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct HeaderListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
 // Runs the configured transfer; the error number, or 0.
-int perform(CURL* handle, const QByteArray& url, const Connection& connection,
-            const RequestOptions& options, AnswerBuffer& answer) {
-    std::unique_ptr<curl_slist, HeaderListDeleter> headers(
-        curl_slist_append(nullptr, "Accept:")); // removes libcurl's default Accept header
-    if (!headers) {
+int perform(const CurlLibrary& curl, CURL* handle, const QByteArray& url,
+            const Connection& connection, const RequestOptions& options, AnswerBuffer& answer) {
+    curl_slist* headers = curl.slist_append(nullptr, "Accept:"); // drops the default Accept
+    if (headers == nullptr) {
         return onlineerror::other;
     }
     const QByteArray proxy =
         connection.access == AccessType::Proxy ? connection.proxyName.toLocal8Bit() : QByteArray();
-    const QByteArray caFile = caFileFor(options).toLocal8Bit();
-
-    bool set = curl_easy_setopt(handle, CURLOPT_URL, url.constData()) == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L) == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_HTTP_VERSION,
-                                  static_cast<long>(CURL_HTTP_VERSION_1_0)) == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_USERAGENT, "Velotrix") == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-    if (!caFile.isEmpty()) {
-        set = set && curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData()) == CURLE_OK;
-    }
-    // An empty proxy name means direct access, whatever the environment says; an empty
-    // exclusion list lets the decision of acquireConnection stand.
-    set = set && curl_easy_setopt(handle, CURLOPT_PROXY, proxy.constData()) == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_NOPROXY, "") == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
-                                  static_cast<long>(connection.connectLimit.count())) == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
-                                  static_cast<long>(options.answerLimit.count())) == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK; // worker threads
-    set = set && curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collectAnswer) == CURLE_OK;
-    set = set && curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer) == CURLE_OK;
+    const QByteArray caFile = trustedAuthorityFile(options.caFile);
+    const bool set = setTransferOptions(curl, handle,
+                                        {url, headers, caFile, proxy,
+                                         static_cast<long>(connection.connectLimit.count()),
+                                         collectAnswer, &answer}) &&
+                     curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                                      static_cast<long>(options.answerLimit.count())) == CURLE_OK;
+    const CURLcode code = set ? curl.easy_perform(handle) : CURLE_FAILED_INIT;
+    curl.slist_free_all(headers);
     if (!set) {
         return onlineerror::other;
     }
-    const CURLcode code = curl_easy_perform(handle);
     if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && answer.full)) {
         return 0;
     }
@@ -208,12 +162,16 @@ OnlineResponse sendOnlineRequest(const UrlSpec& target, const QString& value,
     if (url.isEmpty()) {
         return {onlineerror::other, {}};
     }
-    initialiseCurlOnce();
+    const CurlLibrary* curl = curlLibrary();
+    if (curl == nullptr) {
+        return {onlineerror::other, {}};
+    }
     Connection connection = acquireConnection(toAddress(target));
     AnswerBuffer answer;
     int result = onlineerror::other;
-    if (std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init()); handle) {
-        result = perform(handle.get(), url.toLatin1(), connection, options, answer);
+    if (CURL* handle = curl->easy_init()) {
+        result = perform(*curl, handle, url.toLatin1(), connection, options, answer);
+        curl->easy_cleanup(handle);
     }
     releaseConnection(connection);
     if (result != 0) {

@@ -1,8 +1,8 @@
 #include "online/download/ResourceTransfer.h"
 
+#include "online/CurlLibrary.h"
+
 #include <cerrno>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace velotrix {
 
@@ -15,24 +15,6 @@ constexpr long stallSeconds = 10;
 // At most this many rounds of the client's work per poll, so that a fast stream cannot keep
 // the user-interface thread busy.
 constexpr int maxRoundsPerPoll = 64;
-
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-QString caFileFor(const QString& configured) {
-    if (!configured.isEmpty()) {
-        return configured;
-    }
-    for (const char* name : {"CURL_CA_BUNDLE", "SSL_CERT_FILE"}) {
-        const QByteArray value = qgetenv(name);
-        if (!value.isEmpty()) {
-            return QString::fromLocal8Bit(value);
-        }
-    }
-    return {};
-}
 
 int lastErrorNumber() {
     return errno != 0 ? errno : 1;
@@ -49,18 +31,21 @@ struct ResourceTransfer::Handles {
     QByteArray proxy;
     QByteArray caFile;
 
+    explicit Handles(const CurlLibrary& library) : curl(library) {}
     ~Handles() {
         if (multi != nullptr && easy != nullptr) {
-            curl_multi_remove_handle(multi, easy);
+            curl.multi_remove_handle(multi, easy);
         }
         if (easy != nullptr) {
-            curl_easy_cleanup(easy);
+            curl.easy_cleanup(easy);
         }
         if (multi != nullptr) {
-            curl_multi_cleanup(multi);
+            curl.multi_cleanup(multi);
         }
-        curl_slist_free_all(headers);
+        curl.slist_free_all(headers);
     }
+
+    const CurlLibrary& curl;
 };
 
 ResourceTransfer::ResourceTransfer() = default;
@@ -71,7 +56,6 @@ ResourceTransfer::~ResourceTransfer() {
 
 bool ResourceTransfer::start(const TransferRequest& request) {
     abandon();
-    initialiseCurlOnce();
     m_state = State::Idle;
     m_file.setFileName(request.file);
     m_maxBytes = request.maxBytes;
@@ -81,17 +65,21 @@ bool ResourceTransfer::start(const TransferRequest& request) {
     m_tooLarge = false;
     m_fileFailed = false;
 
-    auto handles = std::make_unique<Handles>();
+    const CurlLibrary* curl = curlLibrary();
+    if (curl == nullptr) {
+        return false;
+    }
+    auto handles = std::make_unique<Handles>(*curl);
     handles->url = request.url;
     handles->proxy = request.connection.access == AccessType::Proxy
                          ? request.connection.proxyName.toLocal8Bit()
                          : QByteArray();
-    handles->caFile = caFileFor(request.caFile).toLocal8Bit();
-    handles->multi = curl_multi_init();
-    handles->easy = curl_easy_init();
+    handles->caFile = trustedAuthorityFile(request.caFile);
+    handles->multi = curl->multi_init();
+    handles->easy = curl->easy_init();
     // Every cache on the way is bypassed; libcurl's default Accept header is dropped.
     for (const char* header : {"Pragma: no-cache", "Cache-Control: no-cache", "Accept:"}) {
-        curl_slist* longer = curl_slist_append(handles->headers, header);
+        curl_slist* longer = curl->slist_append(handles->headers, header);
         if (longer == nullptr) {
             return false;
         }
@@ -102,36 +90,15 @@ bool ResourceTransfer::start(const TransferRequest& request) {
     }
 
     CURL* easy = handles->easy;
-    bool set = curl_easy_setopt(easy, CURLOPT_URL, handles->url.constData()) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
-                                  static_cast<long>(CURL_HTTP_VERSION_1_0)) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_USERAGENT, "Velotrix") == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handles->headers) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-    if (!handles->caFile.isEmpty()) {
-        set =
-            set && curl_easy_setopt(easy, CURLOPT_CAINFO, handles->caFile.constData()) == CURLE_OK;
-    }
-    // An empty proxy name is direct access whatever the environment says; the empty
-    // exclusion list lets the decision of acquireConnection stand.
-    set = set && curl_easy_setopt(easy, CURLOPT_PROXY, handles->proxy.constData()) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_NOPROXY, "") == CURLE_OK;
-    set = set &&
-          curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                           static_cast<long>(request.connection.connectLimit.count())) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                                  static_cast<curl_off_t>(request.maxBytes)) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    set = set &&
-          curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ResourceTransfer::receive) == CURLE_OK;
-    set = set && curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
-    if (!set || curl_multi_add_handle(handles->multi, easy) != CURLM_OK) {
+    bool set = setTransferOptions(*curl, easy,
+                                  {handles->url, handles->headers, handles->caFile, handles->proxy,
+                                   static_cast<long>(request.connection.connectLimit.count()),
+                                   &ResourceTransfer::receive, this});
+    set = set && curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
+    set = set && curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds) == CURLE_OK;
+    set = set && curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                                   static_cast<curl_off_t>(request.maxBytes)) == CURLE_OK;
+    if (!set || curl->multi_add_handle(handles->multi, easy) != CURLM_OK) {
         return false;
     }
     m_handles = std::move(handles);
@@ -178,11 +145,12 @@ void ResourceTransfer::advance() {
     // round. Nothing here waits for the network.
     for (int round = 0; round < maxRoundsPerPoll; ++round) {
         int running = 0;
-        if (curl_multi_perform(m_handles->multi, &running) != CURLM_OK || running == 0) {
+        if (m_handles->curl.multi_perform(m_handles->multi, &running) != CURLM_OK || running == 0) {
             return;
         }
         int ready = 0;
-        if (curl_multi_wait(m_handles->multi, nullptr, 0, 0, &ready) != CURLM_OK || ready == 0) {
+        if (m_handles->curl.multi_wait(m_handles->multi, nullptr, 0, 0, &ready) != CURLM_OK ||
+            ready == 0) {
             return;
         }
     }
@@ -191,7 +159,8 @@ void ResourceTransfer::advance() {
 void ResourceTransfer::readStatus() {
     if (m_status == 0 && m_handles) {
         long status = 0;
-        if (curl_easy_getinfo(m_handles->easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
+        if (m_handles->curl.easy_getinfo(m_handles->easy, CURLINFO_RESPONSE_CODE, &status) ==
+            CURLE_OK) {
             m_status = status;
         }
     }
@@ -208,7 +177,7 @@ ResourceTransfer::State ResourceTransfer::poll() {
         return m_state;
     }
     int queued = 0;
-    while (const CURLMsg* message = curl_multi_info_read(m_handles->multi, &queued)) {
+    while (const CURLMsg* message = m_handles->curl.multi_info_read(m_handles->multi, &queued)) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
