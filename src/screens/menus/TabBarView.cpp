@@ -9,7 +9,11 @@ namespace velotrix {
 
 TabBarView::TabBarView(Application& app, MenuScreens screens, QWidget* parent)
     : IconMenuView(ScreenId::TabBarView, app, std::move(screens), homeTitle(), command::exit,
-                   parent) {}
+                   parent) {
+    // Shown as they stand now also when the screen is shown without its start (a preview);
+    // exec() builds them again after the activation check.
+    rebuildItems();
+}
 
 int TabBarView::checkActivation() {
     return activationRequired() ? screens().selectActivation(false, this) : endcode::left;

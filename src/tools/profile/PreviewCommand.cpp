@@ -5,13 +5,24 @@
 #include "PreviewScenes.h"
 #include "ScratchAppDirectory.h"
 #include "custom/CustomizationFiles.h"
-#include "ui/BuiltinPictures.h"
+#include "platform/Clipboard.h"
+#include "platform/LinkOpener.h"
+#include "provider/ActivationCode.h"
+#include "provider/DemoToken.h"
+#include "provider/Hex.h"
+#include "provider/OfflineMinter.h"
+#include "shell/Application.h"
+#include "store/TokenOperations.h"
 #include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 
 namespace velotrix::profile {
 
@@ -23,6 +34,84 @@ constexpr QSize previewSizes[] = {defaultClientSize, {240, 320}};
 QString sizeSuffix(QSize size) {
     return QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
 }
+
+constexpr char previewProviderKey[] = "PREVIEW";
+constexpr char previewSerial[] = "1234567";
+constexpr char previewPassword[] = "1234";
+constexpr char previewAgreement[] =
+    "End-user agreement\r\n\r\nThe provider's agreement text is shown here, as it stands in "
+    "eula.txt beside the application.\r\n";
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The files of an installation beside the profile: the settings file and an agreement text.
+bool writeInstallation(const QString& appDir) {
+    return writeFile(appDir + QStringLiteral("/Velotrix.ini"),
+                     QByteArray("defaultKey=") + previewProviderKey +
+                         "\r\ndefaultPath=http://127.0.0.1/VELOTRIX.xml") &&
+           writeFile(appDir + QStringLiteral("/eula.txt"), previewAgreement);
+}
+
+// A token of the profile's type (the demo type when the profile has no usable static
+// vector), activated offline in the scratch store, so that the token screens show their rows.
+bool activatePreviewToken(const QString& appDir, const CustomizationDocument& document) {
+    std::optional<provider::Vector> sv =
+        provider::vectorFromText(document.offlineActivation.staticVector.toStdString());
+    if (!sv) {
+        const provider::BuiltStaticVector built =
+            provider::buildStaticVector(provider::demoTokenParams());
+        if (built.code != 0) {
+            return false;
+        }
+        sv = built.sv;
+    }
+    const provider::OfflineActivation minted =
+        provider::mintOfflineActivation(*sv, previewSerial, provider::MintingEntropy{});
+    if (minted.code != 0) {
+        return false;
+    }
+    TokenStore store(QString::fromLatin1(previewProviderKey), appDir + QStringLiteral("/config"));
+    if (store.lock() != LockStatus::Acquired || !store.load()) {
+        return false;
+    }
+    TokenOperations operations(store);
+    return operations.activateOffline(
+               QString::fromStdString(minted.svText), QString::fromStdString(minted.serial),
+               QString::fromStdString(minted.code1), QString::fromStdString(minted.code2),
+               QString::fromLatin1(previewPassword)) == 0;
+}
+
+// A screen that opens another one at once (a single news entry, a single activation mode)
+// would wait for the user: every screen but the one being captured is closed as it comes up.
+class OtherScreensCloser : public QObject {
+public:
+    explicit OtherScreensCloser(const ScreenBase*& captured) : m_captured(captured) {
+        qApp->installEventFilter(this);
+    }
+    ~OtherScreensCloser() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* screen = qobject_cast<ScreenBase*>(watched);
+            if (screen != nullptr && screen->isWindow() && screen != m_captured) {
+                QPointer<ScreenBase> other(screen);
+                QTimer::singleShot(0, [other] {
+                    if (!other.isNull()) {
+                        other->done(endcode::closed);
+                    }
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const ScreenBase*& m_captured;
+};
 
 bool savePicture(const QPixmap& picture, const QString& path) {
     if (!picture.save(path, "PNG")) {
@@ -75,16 +164,29 @@ int runPreview(const std::vector<std::string>& args) {
     if (!QDir().mkpath(outDir)) {
         return inputError("cannot create " + *out);
     }
+    if (!writeInstallation(appDir->path()) ||
+        !activatePreviewToken(appDir->path(), installed.document)) {
+        return inputError("cannot prepare a token for the preview");
+    }
     const std::vector<PreviewScene> scenes = previewScenes();
+    RecordingClipboard clipboard;
+    RecordingLinkOpener opener;
+    const ScreenBase* captured = nullptr;
+    const OtherScreensCloser closer(captured);
     int written = 0;
     for (const QSize size : previewSizes) {
-        // The section fonts scale with the width, so each size gets its own cache.
-        StyleCache styles(installed.document.catalog);
-        const ScreenEnvironment env{installed.document.catalog, styles,
-                                    AppDirectory(appDir->path()), size, builtinPicture};
+        // The section fonts scale with the width, so each size gets its own application.
+        Application app(
+            {AppDirectory(appDir->path()), size, appDir->path() + QStringLiteral("/config")},
+            clipboard, opener);
+        if (!app.prepare()) {
+            return inputError("cannot open the preview's token store: " +
+                              app.lockMessage().toStdString());
+        }
         bool titleWritten = false;
         for (const PreviewScene& scene : scenes) {
-            std::unique_ptr<ScreenBase> screen = scene.make(env);
+            std::unique_ptr<ScreenBase> screen = scene.make(app);
+            captured = screen.get();
             screen->show();
             QApplication::processEvents();
             const QString base = outDir + QLatin1Char('/') + scene.name;
@@ -103,6 +205,7 @@ int runPreview(const std::vector<std::string>& args) {
                 }
             }
             screen->hide();
+            captured = nullptr;
         }
     }
     printValue("pictures", std::to_string(written));

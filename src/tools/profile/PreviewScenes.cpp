@@ -1,6 +1,22 @@
 #include "PreviewScenes.h"
 
 #include "screens/ResultView.h"
+#include "screens/activation/OfflineActivationView.h"
+#include "screens/activation/ProviderInfoView.h"
+#include "screens/activation/SelectActivationView.h"
+#include "screens/activation/SelectOnlineNewsView.h"
+#include "screens/customize/CustomizeView.h"
+#include "screens/menus/TabBarView.h"
+#include "screens/menus/VelotrixAboutView.h"
+#include "screens/menus/VelotrixSettingsView.h"
+#include "screens/menus/VelotrixView.h"
+#include "screens/online/OnlineActivationView.h"
+#include "screens/online/SelectSynchronizeTimeView.h"
+#include "screens/startup/EulaView.h"
+#include "screens/token/ChangePasswordView.h"
+#include "screens/token/EnterParametersView.h"
+#include "screens/token/VelotrixInfoView.h"
+#include "shell/Application.h"
 
 namespace velotrix::profile {
 
@@ -45,6 +61,17 @@ MessageContent codeMessage(const CustomCatalog& catalogue, SoftKeySet set, bool 
     return content;
 }
 
+template <class View>
+PreviewScene scene(const char* name) {
+    return {QString::fromLatin1(name),
+            [](Application& app) { return std::make_unique<View>(app); }};
+}
+
+PreviewScene entryScene(const char* name, EnterMode mode) {
+    return {QString::fromLatin1(name),
+            [mode](Application& app) { return std::make_unique<EnterParametersView>(app, mode); }};
+}
+
 } // namespace
 
 std::vector<PreviewScene> previewScenes() {
@@ -55,12 +82,40 @@ std::vector<PreviewScene> previewScenes() {
             if (hostCode) {
                 name += QStringLiteral("-hostcode");
             }
-            scenes.push_back({name, [set, hostCode](const ScreenEnvironment& env) {
+            scenes.push_back({name, [set, hostCode](Application& app) {
+                                  const ScreenEnvironment& env = app.screenEnvironment();
                                   return std::make_unique<ResultView>(
                                       env, codeMessage(env.catalogue, set.set, hostCode));
                               }});
         }
     }
+    const PreviewScene screens[] = {
+        scene<EulaView>("EulaView"),
+        scene<CustomizeView>("CustomizeView"),
+        scene<TabBarView>("TabBarView"),
+        scene<VelotrixView>("VelotrixView"),
+        scene<VelotrixSettingsView>("VelotrixSettingsView"),
+        scene<VelotrixAboutView>("VelotrixAboutView"),
+        entryScene("EnterParametersView-OTP", EnterMode::Otp),
+        entryScene("EnterParametersView-Signature", EnterMode::Signature),
+        entryScene("EnterParametersView-TokenInfo", EnterMode::TokenInfo),
+        {QStringLiteral("VelotrixInfoView"),
+         [](Application& app) {
+             auto view = std::make_unique<VelotrixInfoView>(app);
+             view->setTokenInformation({app.tokenStore().settings().serialNumber(),
+                                        QStringLiteral("12"), QString(),
+                                        QStringLiteral("2026-12-21 11:00:00\n")});
+             return view;
+         }},
+        scene<ChangePasswordView>("ChangePasswordView"),
+        scene<SelectActivationView>("SelectActivationView"),
+        scene<OfflineActivationView>("OfflineActivationView"),
+        scene<OnlineActivationView>("OnlineActivationView"),
+        scene<SelectSynchronizeTimeView>("SelectSynchronizeTimeView"),
+        scene<SelectOnlineNewsView>("SelectOnlineNewsView"),
+        scene<ProviderInfoView>("ProviderInfoView"),
+    };
+    scenes.insert(scenes.end(), std::begin(screens), std::end(screens));
     return scenes;
 }
 

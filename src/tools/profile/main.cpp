@@ -39,7 +39,9 @@ standard error with exit code 2.
   preview FILE --out DIR [--dtd DTD]
       Renders the screens under the profile's customization to PNG files in DIR, at the
       handset's size (480x640) and at 240x320, so that the branding can be seen without a
-      handset: the message screen in each soft key set, with and without a host code
+      handset: every screen of the application (<ScreenId>[-<mode>]-<W>x<H>.png, the token
+      screens with a token of the profile's type activated in a scratch store), the message
+      screen in each soft key set with and without a host code
       (ResultView-<set>[-hostcode]-<W>x<H>.png), and the title bar (TitleBar-<W>x<H>.png).
       The profile's pictures are read from the images folder beside FILE. Runs without a
       display. Output: one file line per picture, then pictures (their number).

@@ -15,7 +15,24 @@ QImage picture(const std::filesystem::path& file) {
 }
 
 std::vector<std::string> pictureNames() {
-    std::vector<std::string> names{"TitleBar"};
+    std::vector<std::string> names{"TitleBar",
+                                   "EulaView",
+                                   "CustomizeView",
+                                   "TabBarView",
+                                   "VelotrixView",
+                                   "VelotrixSettingsView",
+                                   "VelotrixAboutView",
+                                   "EnterParametersView-OTP",
+                                   "EnterParametersView-Signature",
+                                   "EnterParametersView-TokenInfo",
+                                   "VelotrixInfoView",
+                                   "ChangePasswordView",
+                                   "SelectActivationView",
+                                   "OfflineActivationView",
+                                   "OnlineActivationView",
+                                   "SelectSynchronizeTimeView",
+                                   "SelectOnlineNewsView",
+                                   "ProviderInfoView"};
     for (const char* set : {"Back", "Done", "BackNext", "Exit"}) {
         names.push_back(std::string("ResultView-") + set);
         names.push_back(std::string("ResultView-") + set + "-hostcode");
@@ -31,7 +48,7 @@ TEST(PreviewTest, ShippedProfilesGiveEveryPictureAtBothSizes) {
             runProfileTool({"preview", profile.string(), "--out", out.path().string(), "--dtd",
                             shippedDtd().string()});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.value("pictures"), "18");
+        EXPECT_EQ(run.value("pictures"), std::to_string(2 * pictureNames().size()));
         for (const std::string& name : pictureNames()) {
             for (const auto& [width, height] : {std::pair{480, 640}, std::pair{240, 320}}) {
                 const std::string file =
