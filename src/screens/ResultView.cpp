@@ -25,26 +25,30 @@ ResultView::ResultView(const ScreenEnvironment& env, MessageContent content, QWi
     connect(&m_timer, &QTimer::timeout, this, [this] { endScreen(endcode::back); });
 }
 
-void ResultView::layoutScreen() {
-    const ScreenEnvironment& env = environment();
+void layoutMessageRows(ScreenBase& screen, const MessageContent& content) {
+    const ScreenEnvironment& env = screen.environment();
     const TitleBar* title =
-        createTitleBar(m_content.title, m_content.image, m_content.fallbackPicture);
+        screen.createTitleBar(content.title, content.image, content.fallbackPicture);
     const MessageRows rows =
         messageRows(env.clientSize, title->height(), env.styles.height(StyleSlot::TextMessage),
-                    m_content.hasHostCode());
+                    content.hasHostCode());
 
-    addRow(*this, m_content.label.value_or(QString()), rows.label, resultcontrol::label,
+    addRow(screen, content.label.value_or(QString()), rows.label, resultcontrol::label,
            StyleSlot::TextMessage);
-    addRow(*this, m_content.value.value_or(QString()), rows.value, resultcontrol::value,
+    addRow(screen, content.value.value_or(QString()), rows.value, resultcontrol::value,
            StyleSlot::OutputMessage);
-    if (m_content.hasHostCode()) {
-        addRow(*this, *m_content.hostCodeLabel, rows.hostCodeLabel, resultcontrol::hostCodeLabel,
+    if (content.hasHostCode()) {
+        addRow(screen, *content.hostCodeLabel, rows.hostCodeLabel, resultcontrol::hostCodeLabel,
                StyleSlot::TextMessage);
-        addRow(*this, m_content.hostCodeValue, rows.hostCodeValue, resultcontrol::hostCodeValue,
+        addRow(screen, content.hostCodeValue, rows.hostCodeValue, resultcontrol::hostCodeValue,
                StyleSlot::OutputMessage);
     }
-    addRow(*this, m_content.bottomText.value_or(QString()), rows.bottom, resultcontrol::bottom,
+    addRow(screen, content.bottomText.value_or(QString()), rows.bottom, resultcontrol::bottom,
            StyleSlot::TextMessage);
+}
+
+void ResultView::layoutScreen() {
+    layoutMessageRows(*this, m_content);
 
     const SoftKeys keys = softKeysOf(m_content.softKeys);
     const int count = keys.right == 0 ? 1 : 2;

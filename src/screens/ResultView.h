@@ -41,6 +41,10 @@ private:
     QTimer m_timer;
 };
 
+// The title bar and the rows of content on screen (not its soft keys): the layout of the
+// message screen, also for screens that show a message of their own while they work.
+void layoutMessageRows(ScreenBase& screen, const MessageContent& content);
+
 // Shows a message modally over parent and returns its end code.
 int showMessage(const ScreenEnvironment& env, const MessageContent& content,
                 QWidget* parent = nullptr);

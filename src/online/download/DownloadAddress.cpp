@@ -1,5 +1,7 @@
 #include "online/download/DownloadAddress.h"
 
+#include "online/AddressText.h"
+
 #include <string_view>
 
 namespace velotrix {
@@ -10,39 +12,6 @@ constexpr int32_t httpPort = 80;
 constexpr int32_t httpsPort = 443;
 constexpr qsizetype maxPortDigits = 5;
 constexpr int32_t maxPort = 65535;
-
-bool hostAcceptable(const QString& host) {
-    if (host.isEmpty()) {
-        return false;
-    }
-    const bool ipv6Literal = host.startsWith(u'[') && host.endsWith(u']');
-    for (const QChar c : host) {
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7F || c == u'/' || c == u'?' || c == u'#' ||
-            c == u'@' || c == u'\\' || (c == u':' && !ipv6Literal)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-QByteArray encodedPath(const QString& path) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    static constexpr std::string_view escaped = "\"#<>\\^`{|}";
-    QByteArray out;
-    const QByteArray bytes = path.toUtf8();
-    out.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code <= 0x20 || code >= 0x7F || escaped.find(byte) != std::string_view::npos) {
-            out.append('%');
-            out.append(hex[code >> 4]);
-            out.append(hex[code & 0x0F]);
-        } else {
-            out.append(byte);
-        }
-    }
-    return out;
-}
 
 std::optional<int32_t> portOf(const QString& text) {
     if (text.size() > maxPortDigits) {
@@ -106,7 +75,7 @@ DownloadTarget imageTarget(const UrlSpec& image) {
 }
 
 QByteArray targetUrl(const DownloadTarget& target) {
-    if (!hostAcceptable(target.host) || target.port <= 0 || target.port > maxPort) {
+    if (!authorityAcceptable(target.host) || target.port <= 0 || target.port > maxPort) {
         return {};
     }
     QByteArray url = target.tls ? "https://" : "http://";

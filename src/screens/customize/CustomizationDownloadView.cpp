@@ -4,9 +4,6 @@
 #include "screens/customize/CustomizeMessages.h"
 #include "shell/Application.h"
 #include "shell/StepEvent.h"
-#include "ui/CStaticEx.h"
-#include "ui/CaptionPainting.h"
-#include "ui/TitleBar.h"
 
 #include <utility>
 
@@ -21,14 +18,6 @@ DownloadOptions optionsOf(const Application& app) {
     DownloadOptions options;
     options.connectionFailureText = app.catalogue().text(TextKey::ServerConnectionViewTextError);
     return options;
-}
-
-void addRow(ScreenBase& screen, const QString& text, QRect rect, int controlId, StyleSlot slot) {
-    auto* row = new CStaticEx(text, rect, screen.client(), controlId);
-    screen.addControlBrush(controlId);
-    CaptionStyle style = captionStyleOf(screen.environment().styles, slot);
-    style.wordWrap = true;
-    row->setCaptionStyle(style);
 }
 
 } // namespace
@@ -46,15 +35,7 @@ CustomizationDownloadView::CustomizationDownloadView(Application& app, QString a
 }
 
 void CustomizationDownloadView::layoutScreen() {
-    const ScreenEnvironment& env = environment();
-    const TitleBar* title =
-        createTitleBar(m_content.title, m_content.image, m_content.fallbackPicture);
-    const MessageRows rows = messageRows(env.clientSize, title->height(),
-                                         env.styles.height(StyleSlot::TextMessage), false);
-    addRow(*this, QString(), rows.label, resultcontrol::label, StyleSlot::TextMessage);
-    addRow(*this, m_content.value.value_or(QString()), rows.value, resultcontrol::value,
-           StyleSlot::OutputMessage);
-    addRow(*this, QString(), rows.bottom, resultcontrol::bottom, StyleSlot::TextMessage);
+    layoutMessageRows(*this, m_content);
     createCommandBar(1);
     addCommand(command::back, 0);
 
