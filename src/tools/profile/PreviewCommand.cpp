@@ -100,8 +100,8 @@ protected:
             if (screen != nullptr && screen->isWindow() && screen != m_captured) {
                 QPointer<ScreenBase> other(screen);
                 QTimer::singleShot(0, [other] {
-                    if (!other.isNull()) {
-                        other->done(endcode::closed);
+                    if (ScreenBase* open = other.data()) {
+                        open->done(endcode::closed);
                     }
                 });
             }
