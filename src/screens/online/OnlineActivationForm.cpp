@@ -24,13 +24,14 @@ std::vector<OnlineRow> onlineRows(OnlineStage stage, const ActivatedToken& token
         return {{OnlineField::Identifier, LabelKey::OnlineActivationViewLabelIdentifierSectionTitle,
                  identifierLabel, identifierField, identifierFieldLength, true}};
     }
-    std::vector<OnlineRow> rows{
-        {OnlineField::ActivationPassword, LabelKey::OnlineActivationViewLabelCHSSectionTitle,
-         activationPasswordLabel, activationPasswordField, activationPasswordLength, false}};
+    std::vector<OnlineRow> rows{{OnlineField::ActivationPassword,
+                                 LabelKey::OnlineActivationViewLabelCHSSectionTitle,
+                                 activationPasswordLabel, activationPasswordField,
+                                 activationPasswordLength, false, activationPasswordReveal}};
     if (token.usesPassword) {
         rows.push_back({OnlineField::LocalPassword,
                         LabelKey::OnlineActivationViewLabelPasswordSectionTitle, passwordLabel,
-                        passwordField, localPasswordLength, false});
+                        passwordField, localPasswordLength, false, passwordReveal});
     }
     if (token.wantsUserId) {
         rows.push_back({OnlineField::UserId, LabelKey::OnlineActivationViewLabelUserIdSectionTitle,

@@ -28,6 +28,9 @@ inline constexpr int passwordLabel = 1005;
 inline constexpr int passwordField = 1006;
 inline constexpr int userIdLabel = 1007;
 inline constexpr int userIdField = 1008;
+// The reveal switches of the two password fields.
+inline constexpr int activationPasswordReveal = 1009;
+inline constexpr int passwordReveal = 1010;
 } // namespace onlinecontrol
 
 // Characters each field takes; of the identifier only the first identifierWidth are used.
@@ -55,6 +58,8 @@ struct OnlineRow {
     int fieldId;
     int maxLength;   // characters
     bool digitsOnly; // other typed characters are refused with a beep
+    // A password: masked, with a switch beside it that shows it as typed (0: none).
+    int revealId = 0;
 
     bool operator==(const OnlineRow&) const = default;
 };

@@ -9,6 +9,7 @@
 #include "store/ResultMessage.h"
 #include "ui/CStaticEx.h"
 #include "ui/InputField.h"
+#include "ui/RevealToggle.h"
 #include "ui/TitleBar.h"
 
 namespace velotrix {
@@ -42,6 +43,14 @@ void OnlineActivationView::layoutScreen() {
     m_focusTimer.start(focusDelayMilliseconds);
 }
 
+OnlineActivationView::~OnlineActivationView() {
+    // The reveal switches watch their fields' events: they go first, so that none looks at a
+    // field that is being destroyed.
+    for (RevealToggle* reveal : m_reveals) {
+        delete reveal;
+    }
+}
+
 void OnlineActivationView::addRows(const std::vector<OnlineRow>& rows) {
     const ScreenEnvironment& env = environment();
     const std::vector<FormRow> places =
@@ -54,7 +63,13 @@ void OnlineActivationView::addRows(const std::vector<OnlineRow>& rows) {
         label->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::Label));
         addControlBrush(row.labelId);
 
-        auto* field = new InputField(places[index].field, client(), row.fieldId, env.styles);
+        QRect fieldRect = places[index].field;
+        // A reveal switch takes a square at the field's right end.
+        const int switchSide = fieldRect.height();
+        if (row.revealId != 0) {
+            fieldRect.setWidth(fieldRect.width() - switchSide);
+        }
+        auto* field = new InputField(fieldRect, client(), row.fieldId, env.styles);
         field->setFont(env.styles.font(StyleSlot::TextField));
         field->setLengthLimit(row.maxLength);
         if (row.digitsOnly) {
@@ -62,6 +77,11 @@ void OnlineActivationView::addRows(const std::vector<OnlineRow>& rows) {
         }
         addControlBrush(row.fieldId);
         field->setBackgroundBrush(controlBrush(row.fieldId));
+        if (row.revealId != 0) {
+            m_reveals.push_back(new RevealToggle(
+                *field, QRect(fieldRect.right() + 1, fieldRect.top(), switchSide, switchSide),
+                client(), row.revealId));
+        }
         m_labels[row.field] = label;
         m_fields[row.field] = field;
     }

@@ -16,12 +16,14 @@ namespace velotrix {
 
 class Application;
 class InputField;
+class RevealToggle;
 
 class OnlineActivationView : public ScreenBase {
     Q_OBJECT
 
 public:
     explicit OnlineActivationView(Application& app, QWidget* parent = nullptr);
+    ~OnlineActivationView() override;
 
     // Set before the screen is shown: true when the user chose to reactivate the token.
     void setReactivation(bool reactivation) { m_reactivation = reactivation; }
@@ -57,6 +59,7 @@ private:
     int m_rowsTop = 0; // the title bar's bottom edge
     std::map<OnlineField, InputField*> m_fields;
     std::map<OnlineField, QWidget*> m_labels;
+    std::vector<RevealToggle*> m_reveals;
     QTimer m_focusTimer;
 };
 

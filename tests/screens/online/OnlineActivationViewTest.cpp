@@ -15,11 +15,13 @@
 #include "shell/CommandBar.h"
 #include "store/ResultMessage.h"
 #include "ui/InputField.h"
+#include "ui/RevealToggle.h"
 #include "ui/TitleBar.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vtkc/vtkc.h>
 
 namespace velotrix {
@@ -135,6 +137,22 @@ TEST_F(OnlineActivationViewTest, ActivatesFromTheServersDataAndStoresUserAndIden
                              onlinecontrol::userIdField}) {
             EXPECT_TRUE(shown(*view, id)) << id;
         }
+        // Both passwords are masked until their switch shows them.
+        for (const auto& [field, reveal] :
+             {std::pair{onlinecontrol::activationPasswordField,
+                        onlinecontrol::activationPasswordReveal},
+              std::pair{onlinecontrol::passwordField, onlinecontrol::passwordReveal}}) {
+            auto* input = ScreenDriver::control<InputField>(*view, field);
+            auto* toggle = ScreenDriver::control<RevealToggle>(*view, reveal);
+            ASSERT_NE(input, nullptr);
+            ASSERT_NE(toggle, nullptr) << reveal;
+            EXPECT_EQ(input->echoMode(), QLineEdit::Password) << field;
+            toggle->setRevealed(true);
+            EXPECT_EQ(input->echoMode(), QLineEdit::Normal) << field;
+            toggle->setRevealed(false);
+        }
+        EXPECT_EQ(ScreenDriver::control<InputField>(*view, onlinecontrol::userIdField)->echoMode(),
+                  QLineEdit::Normal);
         // Nothing typed yet: the first check speaks.
         ScreenDriver::pressSoftKey(*view, 1);
     });

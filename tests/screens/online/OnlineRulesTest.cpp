@@ -94,17 +94,19 @@ TEST(OnlineRowsTest, FieldsTakeTheirLengthsAndCharacters) {
         LabelKey label;
         int maxLength;
         bool digitsOnly;
+        int revealId; // the passwords are masked, with a reveal switch
     };
     const Expected expected[] = {
         {OnlineField::Identifier, onlinecontrol::identifierLabel, onlinecontrol::identifierField,
-         LabelKey::OnlineActivationViewLabelIdentifierSectionTitle, 64, true},
+         LabelKey::OnlineActivationViewLabelIdentifierSectionTitle, 64, true, 0},
         {OnlineField::ActivationPassword, onlinecontrol::activationPasswordLabel,
          onlinecontrol::activationPasswordField, LabelKey::OnlineActivationViewLabelCHSSectionTitle,
-         40, false},
+         40, false, onlinecontrol::activationPasswordReveal},
         {OnlineField::LocalPassword, onlinecontrol::passwordLabel, onlinecontrol::passwordField,
-         LabelKey::OnlineActivationViewLabelPasswordSectionTitle, 32, false},
+         LabelKey::OnlineActivationViewLabelPasswordSectionTitle, 32, false,
+         onlinecontrol::passwordReveal},
         {OnlineField::UserId, onlinecontrol::userIdLabel, onlinecontrol::userIdField,
-         LabelKey::OnlineActivationViewLabelUserIdSectionTitle, 10, false},
+         LabelKey::OnlineActivationViewLabelUserIdSectionTitle, 10, false, 0},
     };
     std::vector<OnlineRow> rows = onlineRows(OnlineStage::Identifier, {});
     const std::vector<OnlineRow> activation = onlineRows(OnlineStage::Activation, {true, 0, true});
@@ -112,8 +114,8 @@ TEST(OnlineRowsTest, FieldsTakeTheirLengthsAndCharacters) {
     ASSERT_EQ(rows.size(), std::size(expected));
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const Expected& e = expected[index];
-        EXPECT_EQ(rows[index],
-                  (OnlineRow{e.field, e.label, e.labelId, e.fieldId, e.maxLength, e.digitsOnly}));
+        EXPECT_EQ(rows[index], (OnlineRow{e.field, e.label, e.labelId, e.fieldId, e.maxLength,
+                                          e.digitsOnly, e.revealId}));
     }
 }
 
