@@ -62,6 +62,12 @@ void addPage(httplib::Server& server, const char* path, provider::PageKind kind,
         });
 }
 
+// The pages behind the profile's help and news links, so that the demo's links lead somewhere.
+std::string informationPage(const std::string& title, const std::string& text) {
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head>\n<body><h1>" + title + "</h1>\n<p>" + text + "</p></body></html>\n";
+}
+
 } // namespace
 
 int64_t serverTime(int32_t offset) {
@@ -90,6 +96,18 @@ bool installRoutes(httplib::Server& server, provider::DemoService& service,
             offset);
     addPage(server, "/esignature", provider::PageKind::ESignature, routes.eSignatureNames, service,
             offset);
+    server.Get("/help", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(informationPage("Velotrix demo help",
+                                        "Activate the token, then compute a one-time password or "
+                                        "a signature; the E-Banking and E-Signature pages of "
+                                        "this server check them."),
+                        HTML);
+    });
+    server.Get(R"(/news/([a-z]+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(informationPage("Velotrix demo news: " + req.matches[1].str(),
+                                        "News of the demonstration provider."),
+                        HTML);
+    });
     if (routes.customizationDir && !server.set_mount_point("/profile", *routes.customizationDir)) {
         error = "the customization folder " + *routes.customizationDir + " is not a directory";
         return false;

@@ -402,6 +402,16 @@ TEST_F(ServeTest, CustomizationHostServesItsFolderAndNothingElse) {
     EXPECT_EQ(get(bare.port(), "/profile/VELOTRIX.xml").status, 404);
 }
 
+TEST_F(ServeTest, HelpAndNewsLinksOfTheDemoProfileLeadToPages) {
+    ServerProcess& server = start();
+    for (const char* path : {"/help", "/news/atm", "/news/offers", "/news/latest"}) {
+        const Reply got = get(server.port(), path);
+        EXPECT_EQ(got.status, 200) << path;
+        EXPECT_NE(got.body.find("<h1>Velotrix demo"), std::string::npos) << path;
+    }
+    EXPECT_EQ(get(server.port(), "/news/").status, 404);
+}
+
 TEST_F(ServeTest, ListensOnLoopbackOnlyUnlessToldOtherwise) {
     ServerProcess& loopback = start();
     EXPECT_EQ(get(loopback.port(), "/time", "127.0.0.2").status, -1);
