@@ -1,0 +1,270 @@
+// The whole application against the demo provider, as a user meets it: a first start without a
+// customization downloads the demo profile from a real provider server process on 127.0.0.1,
+// the token is activated online with what the server printed, and the one-time password the
+// applications menu computes is accepted by the server's E-Banking page. Real screens
+// throughout, on the offscreen platform.
+#include "AppFixture.h"
+#include "LoopbackServer.h"
+#include "ScreenDriver.h"
+#include "ServerProcess.h"
+#include "screens/ResultView.h"
+#include "screens/activation/SelectActivationView.h"
+#include "screens/customize/CustomizeView.h"
+#include "screens/menus/IconMenuView.h"
+#include "screens/menus/MenuItems.h"
+#include "screens/online/OnlineActivationView.h"
+#include "screens/startup/StartupRun.h"
+#include "screens/startup/StartupView.h"
+#include "screens/token/EnterParametersView.h"
+#include "shell/Application.h"
+#include "store/TokenSettings.h"
+#include "store/TokenStore.h"
+#include "ui/TitleBar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velotrix {
+namespace {
+
+using test::AppFixture;
+using test::Profile;
+using test::ScreenDriver;
+using test::ServerProcess;
+using Ended = ScreenDriver::Ended;
+
+// The demo profile's VelotrixTitle.
+const QString demoTitle = QStringLiteral("Velotrix Demo");
+const QString localPassword = QStringLiteral("2468");
+
+QString titleOf(ScreenBase& screen) {
+    const TitleBar* title = screen.findChild<TitleBar*>();
+    return title == nullptr ? QString() : title->text();
+}
+
+std::vector<int> commandsOf(ScreenBase& menu) {
+    std::vector<int> commands;
+    if (auto* view = qobject_cast<IconMenuView*>(&menu)) {
+        for (const MenuItem& item : view->items()) {
+            commands.push_back(item.command);
+        }
+    }
+    return commands;
+}
+
+int selectedCommandOf(ScreenBase& menu) {
+    auto* view = qobject_cast<IconMenuView*>(&menu);
+    if (view == nullptr || view->items().empty()) {
+        return 0;
+    }
+    return view->items().at(static_cast<std::size_t>(view->selectedPosition())).command;
+}
+
+// The demo profile with port in place of 8480 (every server address names it), written as
+// dir/VELOTRIX.xml; false when it could not be made.
+bool writeServedProfile(const QString& dir, int port) {
+    QFile source(AppFixture::sourceFile(QStringLiteral("resources/VELOTRIX.xml")));
+    if (!source.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QByteArray profile = source.readAll();
+    if (!profile.contains("<URLPort>8480</URLPort>")) {
+        return false;
+    }
+    profile.replace("8480", QByteArray::number(port));
+    QFile copy(dir + QStringLiteral("/VELOTRIX.xml"));
+    return copy.open(QIODevice::WriteOnly) && copy.write(profile) == profile.size();
+}
+
+// The page at path on the server, or "" when it did not answer with 200.
+std::string page(int port, const std::string& path) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(std::chrono::seconds(5));
+    const httplib::Result result = client.Get(path);
+    return result && result->status == 200 ? result->body : std::string();
+}
+
+// The value of a "name=" line of a page; empty when the page has none.
+std::string pageLine(const std::string& text, const std::string& name) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(name + "=", 0) == 0) {
+            return line.substr(name.size() + 1);
+        }
+    }
+    return {};
+}
+
+// The printed link template with its placeholders filled, from its path on.
+std::string filledPath(std::string link, const std::string& base, const std::string& serial,
+                       const std::string& otp) {
+    for (const auto& [placeholder, value] :
+         {std::pair<std::string, std::string>{"%_serialNumber_%", serial}, {"%_otp_%", otp}}) {
+        const std::size_t at = link.find(placeholder);
+        if (at != std::string::npos) {
+            link.replace(at, placeholder.size(), value);
+        }
+    }
+    return link.rfind(base, 0) == 0 ? link.substr(base.size()) : std::string();
+}
+
+TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCode) {
+    // Loopback requests must not go to a proxy of the machine.
+    const test::ClearedNetworkEnvironment directConnections;
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString served = work.filePath(QStringLiteral("served"));
+    ASSERT_TRUE(QDir().mkpath(served));
+    const int port = test::unusedLoopbackPort();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(writeServedProfile(served, port));
+
+    ServerProcess server({"--profile", (served + QStringLiteral("/VELOTRIX.xml")).toStdString(),
+                          "--customization-dir", served.toStdString(), "--port",
+                          std::to_string(port)},
+                         work.filePath(QStringLiteral("server.log")).toStdString());
+    ASSERT_TRUE(server.ready());
+    ASSERT_EQ(server.port(), port);
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    const QString profileAddress =
+        QString::fromStdString(server.value("customizationUrl")) + QStringLiteral("VELOTRIX.xml");
+
+    AppFixture fixture({.profile = Profile::None, .prepare = false});
+    ASSERT_TRUE(fixture.ready()) << fixture.problem().toStdString();
+    Application& app = fixture.app();
+    const QString titleBefore = app.catalogue().text(TextKey::VelotrixTitle);
+    ASSERT_NE(titleBefore, demoTitle) << "the title must show that the download took place";
+
+    QString presetAddress = QStringLiteral("?");
+    QString downloadOutcome;
+    QString shownCode;
+    QString codeLabel;
+    std::string verdict;
+    std::vector<int> homeCommands;
+    QString homeTitle;
+
+    ScreenDriver driver;
+    driver.expect(ScreenId::StartupView, [](ScreenBase&) {})
+        .expect(ScreenId::CustomizeView,
+                [&](ScreenBase& screen) {
+                    presetAddress = ScreenDriver::textOf(screen, customizecontrol::address);
+                    ScreenDriver::typeInto(screen, customizecontrol::address, profileAddress);
+                    ScreenDriver::pressSoftKey(screen, 1);
+                })
+        .expect(ScreenId::CustomizationDownloadView, [](ScreenBase&) {})
+        .expect(ScreenId::ResultView,
+                [&](ScreenBase& message) {
+                    downloadOutcome = ScreenDriver::textOf(message, resultcontrol::value);
+                    // The downloaded copy, with the server's port, is the application's now.
+                    EXPECT_EQ(app.catalogue().text(TextKey::VelotrixTitle), demoTitle);
+                    EXPECT_EQ(app.document().onlineActivation.url.port, port);
+                    ScreenDriver::pressSoftKey(message, 0);
+                })
+        // The home screen's start: the new token must be activated first.
+        .expect(ScreenId::SelectActivationView,
+                [&](ScreenBase& screen) {
+                    auto* choice = qobject_cast<SelectActivationView*>(&screen);
+                    ASSERT_NE(choice, nullptr);
+                    EXPECT_EQ(choice->selection(), ActivationMode::Automatic);
+                    ScreenDriver::pressKey(screen, Qt::Key_F5);
+                })
+        .expect(ScreenId::OnlineActivationView,
+                [&](ScreenBase& screen) {
+                    ScreenDriver::typeInto(screen, onlinecontrol::identifierField,
+                                           QString::fromStdString(server.value("identifier")));
+                    // Returns once the waiting screen has ended.
+                    ScreenDriver::pressKey(screen, Qt::Key_F5);
+                    auto* view = qobject_cast<OnlineActivationView*>(&screen);
+                    ASSERT_NE(view, nullptr);
+                    ASSERT_EQ(view->stage(), OnlineStage::Activation);
+                    EXPECT_FALSE(view->token().wantsUserId);
+                    ScreenDriver::typeInto(
+                        screen, onlinecontrol::activationPasswordField,
+                        QString::fromStdString(server.value("activationPassword")));
+                    ScreenDriver::typeInto(screen, onlinecontrol::passwordField, localPassword);
+                    ScreenDriver::pressKey(screen, Qt::Key_F5);
+                })
+        .expect(ScreenId::ResultView, [](ScreenBase&) {}) // waiting; the worker ends it
+        // Then the applications menu, before the home screen shows.
+        .expect(ScreenId::VelotrixView,
+                [&](ScreenBase& menu) {
+                    EXPECT_EQ(commandsOf(menu),
+                              (std::vector<int>{menucommand::otp, menucommand::signature}));
+                    ASSERT_EQ(selectedCommandOf(menu), menucommand::otp);
+                    ScreenDriver::pressKey(menu, Qt::Key_F5);
+                    ScreenDriver::pressSoftKey(menu, 0);
+                })
+        .expect(ScreenId::EnterParametersView,
+                [&](ScreenBase& screen) {
+                    ScreenDriver::typeInto(screen, enterparameterscontrol::passwordField,
+                                           localPassword);
+                    ScreenDriver::pressKey(screen, Qt::Key_F5);
+                })
+        .expect(
+            ScreenId::ResultView,
+            [&](ScreenBase& message) {
+                shownCode = ScreenDriver::textOf(message, resultcontrol::value);
+                codeLabel = ScreenDriver::textOf(message, resultcontrol::label);
+                // The user takes the code shown to the bank's page.
+                verdict = pageLine(
+                    page(port, filledPath(server.value("eBankingUrl"), base,
+                                          app.tokenStore().settings().serialNumber().toStdString(),
+                                          shownCode.toStdString())),
+                    "result");
+                ScreenDriver::pressSoftKey(message, 0);
+            })
+        .expect(ScreenId::TabBarView, [&](ScreenBase& home) {
+            homeTitle = titleOf(home);
+            homeCommands = commandsOf(home);
+            ScreenDriver::pressSoftKey(home, 0);
+        });
+
+    EXPECT_EQ(startApplication(app, openHomeScreen), startupExitCode);
+
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
+    EXPECT_EQ(driver.ended(),
+              (std::vector<Ended>{{ScreenId::CustomizationDownloadView, endcode::done},
+                                  {ScreenId::ResultView, endcode::done},
+                                  {ScreenId::CustomizeView, endcode::done},
+                                  {ScreenId::ResultView, endcode::done},
+                                  {ScreenId::OnlineActivationView, endcode::done},
+                                  {ScreenId::SelectActivationView, endcode::done},
+                                  {ScreenId::ResultView, endcode::done},
+                                  {ScreenId::EnterParametersView, endcode::left},
+                                  {ScreenId::VelotrixView, endcode::left},
+                                  {ScreenId::TabBarView, endcode::left},
+                                  {ScreenId::StartupView, endcode::exit}}));
+    EXPECT_EQ(presetAddress, QString()) << "no default address in the settings file";
+    EXPECT_EQ(downloadOutcome, QStringLiteral("Customization done"));
+
+    const TokenStore& store = app.tokenStore();
+    EXPECT_FALSE(store.settings().needsActivation());
+    EXPECT_EQ(store.identifier().toStdString(), server.value("identifier"));
+    EXPECT_EQ(store.settings().serialNumber().toStdString(), server.value("serialNumber"));
+
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{6}$")).match(shownCode).hasMatch())
+        << shownCode.toStdString();
+    EXPECT_EQ(codeLabel, app.catalogue().label(LabelKey::ResultViewLabelResultInfoOTP).text);
+    EXPECT_EQ(fixture.clipboard().placed, QList<QByteArray>{shownCode.toLatin1()});
+    // The demo token type's one-time password has no online option: shown, no page opened.
+    EXPECT_TRUE(fixture.linkOpener().requested.isEmpty());
+    EXPECT_EQ(verdict, "accepted");
+
+    EXPECT_EQ(homeTitle, demoTitle);
+    EXPECT_EQ(homeCommands, (std::vector<int>{menucommand::applications, menucommand::settings,
+                                              menucommand::info}));
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+}
+
+} // namespace
+} // namespace velotrix
