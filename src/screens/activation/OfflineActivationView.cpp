@@ -1,13 +1,13 @@
 #include "screens/activation/OfflineActivationView.h"
 
 #include "platform/BuildSettings.h"
+#include "screens/FormControls.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
 #include "screens/token/FormRows.h"
 #include "shell/Application.h"
 #include "store/ResultMessage.h"
 #include "store/TokenResult.h"
-#include "ui/CStaticEx.h"
 #include "ui/InputField.h"
 #include "ui/RevealToggle.h"
 #include "ui/TitleBar.h"
@@ -49,29 +49,18 @@ void OfflineActivationView::layoutScreen() {
         const OfflineRow& row = rows[index];
         const FormRow& place = places[index];
 
-        auto* label =
-            new CStaticEx(catalogue.label(row.label).text, place.label, client(), row.labelId);
-        label->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::Label));
-        addControlBrush(row.labelId);
+        addLabelText(*this, catalogue.label(row.label).text, place.label, row.labelId);
 
-        QRect fieldRect = place.field;
-        // The reveal switch takes a square at the field's right end.
-        const int switchSide = fieldRect.height();
-        if (row.masked) {
-            fieldRect.setWidth(fieldRect.width() - switchSide);
-        }
-        auto* field = new InputField(fieldRect, client(), row.fieldId, env.styles);
-        field->setFont(env.styles.font(StyleSlot::TextField));
+        const RevealPlaces split = revealPlaces(place.field);
+        InputField* field =
+            addInputField(*this, row.masked ? split.field : place.field, row.fieldId);
         field->setLengthLimit(row.maxLength);
         if (row.digitsOnly) {
             field->allowDigitsOnly();
         }
-        addControlBrush(row.fieldId);
-        field->setBackgroundBrush(controlBrush(row.fieldId));
         if (row.masked) {
-            m_reveal = new RevealToggle(
-                *field, QRect(fieldRect.right() + 1, fieldRect.top(), switchSide, switchSide),
-                client(), offlinecontrol::passwordReveal);
+            m_reveal =
+                new RevealToggle(*field, split.reveal, client(), offlinecontrol::passwordReveal);
         }
         m_fields[row.field] = field;
     }

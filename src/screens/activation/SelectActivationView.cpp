@@ -1,9 +1,9 @@
 #include "screens/activation/SelectActivationView.h"
 
+#include "screens/FormControls.h"
 #include "screens/activation/OfflineActivationView.h"
 #include "screens/online/OnlineActivationView.h"
 #include "shell/Application.h"
-#include "ui/CStaticEx.h"
 #include "ui/ChoiceEntry.h"
 #include "ui/TitleBar.h"
 
@@ -53,11 +53,8 @@ void SelectActivationView::layoutChoice() {
     int top = title->height() + rowGap;
 
     const QRect captionRect(0, top, width, env.styles.height(StyleSlot::Label) + rowPadding);
-    auto* caption =
-        new CStaticEx(catalogue.label(LabelKey::SelectActivationViewLabelSelectSectionTitle).text,
-                      captionRect, client(), activationcontrol::caption);
-    caption->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::Label));
-    addControlBrush(activationcontrol::caption);
+    addLabelText(*this, catalogue.label(LabelKey::SelectActivationViewLabelSelectSectionTitle).text,
+                 captionRect, activationcontrol::caption);
     top = captionRect.bottom() + 1 + rowGap;
 
     const std::array<LabelKey, activationModeCount> labels{

@@ -1,8 +1,8 @@
 #include "screens/activation/SelectOnlineNewsView.h"
 
+#include "screens/FormControls.h"
 #include "screens/ResultView.h"
 #include "shell/Application.h"
-#include "ui/CStaticEx.h"
 #include "ui/ChoiceEntry.h"
 #include "ui/TitleBar.h"
 
@@ -45,11 +45,8 @@ void SelectOnlineNewsView::layoutScreen() {
     int top = title->height() + rowGap;
 
     const QRect captionRect(0, top, width, env.styles.height(StyleSlot::Label) + rowPadding);
-    auto* caption =
-        new CStaticEx(catalogue.label(LabelKey::SelectOnlineNewsViewLabelSelectSectionTitle).text,
-                      captionRect, client(), newsCaptionControlId);
-    caption->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::Label));
-    addControlBrush(newsCaptionControlId);
+    addLabelText(*this, catalogue.label(LabelKey::SelectOnlineNewsViewLabelSelectSectionTitle).text,
+                 captionRect, newsCaptionControlId);
     top = captionRect.bottom() + 1 + rowGap;
 
     const int entryHeight = env.styles.height(StyleSlot::Menu) + rowPadding;

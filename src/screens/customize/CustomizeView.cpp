@@ -1,12 +1,11 @@
 #include "screens/customize/CustomizeView.h"
 
+#include "screens/FormControls.h"
 #include "screens/ResultView.h"
 #include "screens/customize/CustomizationDownloadView.h"
 #include "screens/customize/CustomizeMessages.h"
 #include "screens/token/FormRows.h"
 #include "shell/Application.h"
-#include "ui/CStaticEx.h"
-#include "ui/CaptionPainting.h"
 #include "ui/InputField.h"
 #include "ui/TitleBar.h"
 
@@ -34,17 +33,11 @@ void CustomizeView::layoutScreen() {
     const std::vector<FormRow> rows =
         formRows(env.clientSize.width(), title->height(), env.styles.height(StyleSlot::Label),
                  env.styles.height(StyleSlot::TextField), 1);
-    auto* prompt = new CStaticEx(QString::fromLatin1(customizePromptText), rows.front().label,
-                                 client(), customizecontrol::prompt);
-    prompt->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::Label));
-    addControlBrush(customizecontrol::prompt);
-
-    m_address = new InputField(rows.front().field, client(), customizecontrol::address, env.styles);
-    m_address->setFont(env.styles.font(StyleSlot::TextField));
+    addLabelText(*this, QString::fromLatin1(customizePromptText), rows.front().label,
+                 customizecontrol::prompt);
+    m_address = addInputField(*this, rows.front().field, customizecontrol::address);
     m_address->setLengthLimit(maxAddressLength);
     m_address->setText(m_app.defaultProfileAddress());
-    addControlBrush(customizecontrol::address);
-    m_address->setBackgroundBrush(controlBrush(customizecontrol::address));
 
     createCommandBar(2);
     addCommand(command::exit, 0);

@@ -1,6 +1,7 @@
 #include "screens/online/OnlineActivationView.h"
 
 #include "platform/BuildSettings.h"
+#include "screens/FormControls.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
 #include "screens/online/OnlineScreens.h"
@@ -58,29 +59,19 @@ void OnlineActivationView::addRows(const std::vector<OnlineRow>& rows) {
                  env.styles.height(StyleSlot::TextField), static_cast<int>(rows.size()));
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const OnlineRow& row = rows[index];
-        auto* label = new CStaticEx(env.catalogue.label(row.label).text, places[index].label,
-                                    client(), row.labelId);
-        label->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::Label));
-        addControlBrush(row.labelId);
+        CStaticEx* label = addLabelText(*this, env.catalogue.label(row.label).text,
+                                        places[index].label, row.labelId);
 
-        QRect fieldRect = places[index].field;
-        // A reveal switch takes a square at the field's right end.
-        const int switchSide = fieldRect.height();
-        if (row.revealId != 0) {
-            fieldRect.setWidth(fieldRect.width() - switchSide);
-        }
-        auto* field = new InputField(fieldRect, client(), row.fieldId, env.styles);
-        field->setFont(env.styles.font(StyleSlot::TextField));
+        const RevealPlaces split = revealPlaces(places[index].field);
+        const bool masked = row.revealId != 0;
+        InputField* field =
+            addInputField(*this, masked ? split.field : places[index].field, row.fieldId);
         field->setLengthLimit(row.maxLength);
         if (row.digitsOnly) {
             field->allowDigitsOnly();
         }
-        addControlBrush(row.fieldId);
-        field->setBackgroundBrush(controlBrush(row.fieldId));
-        if (row.revealId != 0) {
-            m_reveals.push_back(new RevealToggle(
-                *field, QRect(fieldRect.right() + 1, fieldRect.top(), switchSide, switchSide),
-                client(), row.revealId));
+        if (masked) {
+            m_reveals.push_back(new RevealToggle(*field, split.reveal, client(), row.revealId));
         }
         m_labels[row.field] = label;
         m_fields[row.field] = field;

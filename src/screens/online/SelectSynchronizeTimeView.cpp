@@ -1,11 +1,10 @@
 #include "screens/online/SelectSynchronizeTimeView.h"
 
 #include "online/TimeSynchronization.h"
+#include "screens/FormControls.h"
 #include "screens/ResultView.h"
 #include "screens/online/OnlineScreens.h"
 #include "shell/Application.h"
-#include "ui/CStaticEx.h"
-#include "ui/CaptionPainting.h"
 #include "ui/ChoiceEntry.h"
 #include "ui/TimeField.h"
 #include "ui/TitleBar.h"
@@ -46,10 +45,7 @@ void SelectSynchronizeTimeView::layoutScreen() {
         catalogue.builtinPicture(ImageKey::VelotrixSettingsViewImageSynchronizeTime));
 
     const auto addTitle = [&](LabelKey key, QRect rect, int controlId) {
-        auto* text = new CStaticEx(catalogue.label(key).text, rect, client(), controlId);
-        text->setCaptionStyle(captionStyleOf(styles, StyleSlot::Label));
-        addControlBrush(controlId);
-        return text;
+        return addLabelText(*this, catalogue.label(key).text, rect, controlId);
     };
     const auto addChoice = [&](LabelKey key, QRect rect, int controlId) {
         auto* entry = new ChoiceEntry(catalogue.label(key).text, rect, client(), controlId, styles,

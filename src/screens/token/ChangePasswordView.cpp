@@ -1,5 +1,6 @@
 #include "screens/token/ChangePasswordView.h"
 
+#include "screens/FormControls.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
 #include "screens/token/ChangePasswordRules.h"
@@ -7,8 +8,6 @@
 #include "shell/Application.h"
 #include "store/ResultMessage.h"
 #include "store/TokenSettings.h"
-#include "ui/CStaticEx.h"
-#include "ui/CaptionPainting.h"
 #include "ui/InputField.h"
 #include "ui/RevealToggle.h"
 #include "ui/TitleBar.h"
@@ -22,20 +21,10 @@ constexpr int toggleGap = 3;
 constexpr TextKey titleKey = TextKey::ChangePasswordViewTextTitle;
 constexpr ImageKey imageKey = ImageKey::VelotrixSettingsViewImageChangePassword;
 
-void addLabel(ScreenBase& screen, const QString& text, QRect rect, int controlId) {
-    auto* label = new CStaticEx(text, rect, screen.client(), controlId);
-    label->setCaptionStyle(captionStyleOf(screen.environment().styles, StyleSlot::Label));
-    screen.addControlBrush(controlId);
-}
-
 InputField* addPasswordField(ScreenBase& screen, QRect rect, int controlId) {
-    const StyleCache& styles = screen.environment().styles;
-    auto* field = new InputField(rect, screen.client(), controlId, styles);
-    field->setFont(styles.font(StyleSlot::TextField));
+    InputField* field = addInputField(screen, rect, controlId);
     field->setMasked(true);
     field->setLengthLimit(static_cast<int>(passwordWidth));
-    screen.addControlBrush(controlId);
-    field->setBackgroundBrush(screen.controlBrush(controlId));
     return field;
 }
 
@@ -62,12 +51,14 @@ void ChangePasswordView::layoutScreen() {
                  env.styles.height(StyleSlot::TextField), 2);
     const FormRow& oldRow = rows[0];
     const FormRow& newRow = rows[1];
-    addLabel(*this, catalogue.label(LabelKey::ChangePasswordViewLabelOldPasswordSectionTitle).text,
-             oldRow.label, changepasswordcontrol::oldLabel);
+    addLabelText(*this,
+                 catalogue.label(LabelKey::ChangePasswordViewLabelOldPasswordSectionTitle).text,
+                 oldRow.label, changepasswordcontrol::oldLabel);
     m_oldField = addPasswordField(*this, oldRow.field, changepasswordcontrol::oldField);
 
-    addLabel(*this, catalogue.label(LabelKey::ChangePasswordViewLabelNewPasswordSectionTitle).text,
-             newRow.label, changepasswordcontrol::newLabel);
+    addLabelText(*this,
+                 catalogue.label(LabelKey::ChangePasswordViewLabelNewPasswordSectionTitle).text,
+                 newRow.label, changepasswordcontrol::newLabel);
     // The reveal switch is a square at the right end of the new password's row.
     const int side = newRow.field.height();
     QRect newField = newRow.field;

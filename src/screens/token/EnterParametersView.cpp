@@ -1,6 +1,7 @@
 #include "screens/token/EnterParametersView.h"
 
 #include "online/ResultLinks.h"
+#include "screens/FormControls.h"
 #include "screens/ResultPresentation.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
@@ -10,7 +11,6 @@
 #include "store/ResultMessage.h"
 #include "store/TokenSettings.h"
 #include "ui/CStaticEx.h"
-#include "ui/CaptionPainting.h"
 #include "ui/InputField.h"
 #include "ui/TitleBar.h"
 
@@ -24,22 +24,6 @@ namespace {
 constexpr int focusDelayMilliseconds = 500;
 // The scroll range of the data stage ends this far below the last data row.
 constexpr int dataStageBottomMargin = 32;
-
-CStaticEx* addLabel(ScreenBase& screen, const QString& text, QRect rect, int controlId) {
-    auto* label = new CStaticEx(text, rect, screen.client(), controlId);
-    label->setCaptionStyle(captionStyleOf(screen.environment().styles, StyleSlot::Label));
-    screen.addControlBrush(controlId);
-    return label;
-}
-
-InputField* addField(ScreenBase& screen, QRect rect, int controlId) {
-    const StyleCache& styles = screen.environment().styles;
-    auto* field = new InputField(rect, screen.client(), controlId, styles);
-    field->setFont(styles.font(StyleSlot::TextField));
-    screen.addControlBrush(controlId);
-    field->setBackgroundBrush(screen.controlBrush(controlId));
-    return field;
-}
 
 } // namespace
 
@@ -75,10 +59,10 @@ void EnterParametersView::layoutScreen() {
     const int fieldHeight = env.styles.height(StyleSlot::TextField);
     if (m_usesPassword) {
         const FormRow row = formRows(width, title->height(), labelHeight, fieldHeight, 1).front();
-        m_passwordLabel = addLabel(
+        m_passwordLabel = addLabelText(
             *this, catalogue.label(LabelKey::EnterParametersViewLabelPasswordSectionTitle).text,
             row.label, enterparameterscontrol::passwordLabel);
-        m_passwordField = addField(*this, row.field, enterparameterscontrol::passwordField);
+        m_passwordField = addInputField(*this, row.field, enterparameterscontrol::passwordField);
         m_passwordField->setMasked(true);
         m_passwordField->setLengthLimit(static_cast<int>(passwordWidth));
     }
@@ -89,10 +73,10 @@ void EnterParametersView::layoutScreen() {
         const CustomizationDocument& document = m_app.document();
         for (int index = 0; index < m_shownDataFields; ++index) {
             const FormRow& row = rows[static_cast<size_t>(index)];
-            CStaticEx* label = addLabel(*this, catalogue.label(dataFieldLabelKey(index)).text,
-                                        row.label, enterparameterscontrol::dataLabel(index));
+            CStaticEx* label = addLabelText(*this, catalogue.label(dataFieldLabelKey(index)).text,
+                                            row.label, enterparameterscontrol::dataLabel(index));
             InputField* field =
-                addField(*this, row.field, enterparameterscontrol::dataField(index));
+                addInputField(*this, row.field, enterparameterscontrol::dataField(index));
             field->allowDigitsOnly();
             field->setLengthLimit(
                 std::max(0, document.signatureFields[static_cast<size_t>(index)].maxLength));

@@ -1,0 +1,27 @@
+// The labels and input fields of the screens, made the one way every screen shows them: over
+// the piece of background under them, in the section styles of labels and text fields.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+namespace velotrix {
+
+class CStaticEx;
+class InputField;
+class ScreenBase;
+
+// A static text in the DefaultSectionLabel style, colour by its identifier's role.
+CStaticEx* addLabelText(ScreenBase& screen, const QString& text, QRect rect, int controlId);
+
+// An input field in the DefaultSectionTextField font over its own piece of the background.
+InputField* addInputField(ScreenBase& screen, QRect rect, int controlId);
+
+// A password row's field and the square of its reveal switch at the field's right end.
+struct RevealPlaces {
+    QRect field;
+    QRect reveal;
+};
+RevealPlaces revealPlaces(QRect row);
+
+} // namespace velotrix
