@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     cmake ninja-build g++ pkg-config
-    clang libclang-rt-14-dev       # libFuzzer and clang's sanitizer runtimes
+    clang libclang-rt-dev          # libFuzzer and clang's sanitizer runtimes (Debian's default version)
     libgtest-dev libgmock-dev      # unit tests
     libbenchmark-dev               # benchmarks
     libssl-dev                     # libcrypto, the independent oracle of the crypto tests
