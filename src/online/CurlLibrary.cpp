@@ -1,6 +1,7 @@
 #include "online/CurlLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/SharedLibrary.h"
+
 #include <mutex>
 
 namespace velotrix {
@@ -10,35 +11,27 @@ namespace {
 // The library's stable ABI name (the development package's unversioned link may be absent).
 constexpr const char* libraryName = "libcurl.so.4";
 
-template <class Function>
-bool bind(void* library, const char* name, Function& function) {
-    void* symbol = dlsym(library, name);
-    // POSIX guarantees that a data pointer from dlsym converts to a function pointer.
-    function = reinterpret_cast<Function>(symbol);
-    return symbol != nullptr;
-}
-
 bool load(CurlLibrary& curl) {
-    void* library = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
+    const std::optional<SharedLibrary> library = SharedLibrary::load(libraryName);
+    if (!library) {
         return false;
     }
     CURLcode (*globalInit)(long) = nullptr;
-    const bool bound = bind(library, "curl_global_init", globalInit) &&
-                       bind(library, "curl_easy_init", curl.easy_init) &&
-                       bind(library, "curl_easy_setopt", curl.easy_setopt) &&
-                       bind(library, "curl_easy_perform", curl.easy_perform) &&
-                       bind(library, "curl_easy_getinfo", curl.easy_getinfo) &&
-                       bind(library, "curl_easy_cleanup", curl.easy_cleanup) &&
-                       bind(library, "curl_slist_append", curl.slist_append) &&
-                       bind(library, "curl_slist_free_all", curl.slist_free_all) &&
-                       bind(library, "curl_multi_init", curl.multi_init) &&
-                       bind(library, "curl_multi_add_handle", curl.multi_add_handle) &&
-                       bind(library, "curl_multi_remove_handle", curl.multi_remove_handle) &&
-                       bind(library, "curl_multi_perform", curl.multi_perform) &&
-                       bind(library, "curl_multi_wait", curl.multi_wait) &&
-                       bind(library, "curl_multi_info_read", curl.multi_info_read) &&
-                       bind(library, "curl_multi_cleanup", curl.multi_cleanup);
+    const bool bound = library->bind("curl_global_init", globalInit) &&
+                       library->bind("curl_easy_init", curl.easy_init) &&
+                       library->bind("curl_easy_setopt", curl.easy_setopt) &&
+                       library->bind("curl_easy_perform", curl.easy_perform) &&
+                       library->bind("curl_easy_getinfo", curl.easy_getinfo) &&
+                       library->bind("curl_easy_cleanup", curl.easy_cleanup) &&
+                       library->bind("curl_slist_append", curl.slist_append) &&
+                       library->bind("curl_slist_free_all", curl.slist_free_all) &&
+                       library->bind("curl_multi_init", curl.multi_init) &&
+                       library->bind("curl_multi_add_handle", curl.multi_add_handle) &&
+                       library->bind("curl_multi_remove_handle", curl.multi_remove_handle) &&
+                       library->bind("curl_multi_perform", curl.multi_perform) &&
+                       library->bind("curl_multi_wait", curl.multi_wait) &&
+                       library->bind("curl_multi_info_read", curl.multi_info_read) &&
+                       library->bind("curl_multi_cleanup", curl.multi_cleanup);
     // The library stays loaded for the rest of the process.
     return bound && globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 }
