@@ -81,8 +81,8 @@ void gen_crypto_in(const AlgorithmParams& params, InputWords& words, Workbuffer&
     }
 }
 
-void gen_crypto_calc(const AlgorithmParams& params, const uint8_t secret[16],
-                     const InputStream& stream, uint8_t result[8]) {
+void gen_crypto_calc(const AlgorithmParams& params, ChainKeys& keys, const InputStream& stream,
+                     uint8_t result[8]) {
     const uint32_t flags = params.flags;
     const size_t n = stream.length;
     if (has(flags, OATH_USED)) {
@@ -92,36 +92,37 @@ void gen_crypto_calc(const AlgorithmParams& params, const uint8_t secret[16],
         } else {
             std::memcpy(movingFactor, stream.bytes + 8, 8);
         }
-        uint8_t key[20];
-        std::memcpy(key, stream.bytes + 4, 4);
-        std::memcpy(key + 4, secret, 16);
+        // The key is stream bytes 4-7 followed by the token secret; its pads are kept for as
+        // long as those four bytes stay the same.
+        if (!keys.hmacReady || std::memcmp(keys.hmacPrefix, stream.bytes + 4, 4) != 0) {
+            uint8_t key[20];
+            std::memcpy(key, stream.bytes + 4, 4);
+            std::memcpy(key + 4, keys.secret, 16);
+            hmac_sha1_set_key(&keys.hmac, key, sizeof key);
+            std::memcpy(keys.hmacPrefix, stream.bytes + 4, 4);
+            keys.hmacReady = true;
+            secure_wipe(key, sizeof key);
+        }
         uint8_t out[10];
-        oath_call(key, movingFactor, out);
+        oath_call_with_key(&keys.hmac, movingFactor, out);
         std::memcpy(result, out, 8);
-        secure_wipe(key, sizeof key);
+        secure_wipe(out, sizeof out);
         return;
     }
 
     const bool tripleDes = has(flags, TDES_USED);
     const bool aes = has(flags, AES_USED);
-    DesKeySchedule k1{};
-    DesKeySchedule k2{};
-    des_set_key(&k1, secret);
-    if (params.doubleLength || tripleDes) {
-        des_set_key(&k2, secret + 8);
-    }
-
     uint8_t x[8];
     std::memcpy(x, stream.bytes, 8);
     for (size_t p = 8; p <= n; p += 8) {
         if (aes) {
-            aes_call(secret, x, x);
+            aes_call_scheduled(&keys.aes, x, x);
         } else if (tripleDes) {
-            des_encrypt_block(&k1, x, x);
-            des_decrypt_block(&k2, x, x);
-            des_encrypt_block(&k1, x, x);
+            des_encrypt_block(&keys.k1, x, x);
+            des_decrypt_block(&keys.k2, x, x);
+            des_encrypt_block(&keys.k1, x, x);
         } else {
-            des_encrypt_block(&k1, x, x);
+            des_encrypt_block(&keys.k1, x, x);
         }
         if (p < n) {
             xor_bytes(x, stream.bytes + p, 8);
@@ -129,16 +130,32 @@ void gen_crypto_calc(const AlgorithmParams& params, const uint8_t secret[16],
     }
     if (!tripleDes && !aes) {
         if (params.doubleLength) {
-            des_decrypt_block(&k2, x, x);
+            des_decrypt_block(&keys.k2, x, x);
         }
         if (params.doubleLength || has(flags, FINAL_DES)) {
-            des_encrypt_block(&k1, x, x);
+            des_encrypt_block(&keys.k1, x, x);
         }
     }
     std::memcpy(result, x, 8);
-    secure_wipe(&k1, sizeof k1);
-    secure_wipe(&k2, sizeof k2);
     secure_wipe(x, sizeof x);
+}
+
+// Only the keys the flags use: the HMAC pads wait for their key prefix.
+void expand_keys(const AlgorithmParams& params, const uint8_t secret[16], ChainKeys& keys) {
+    const uint32_t flags = params.flags;
+    std::memcpy(keys.secret, secret, 16);
+    keys.hmacReady = false;
+    if (has(flags, OATH_USED)) {
+        return;
+    }
+    if (has(flags, AES_USED)) {
+        aes128_set_encrypt_key(&keys.aes, secret);
+        return;
+    }
+    des_set_key(&keys.k1, secret);
+    if (params.doubleLength || has(flags, TDES_USED)) {
+        des_set_key(&keys.k2, secret + 8);
+    }
 }
 
 // Nibbles of 10 or more reduced by 10 (variant 0) or 6 (variant 1), high nibble first.
@@ -332,46 +349,56 @@ char check_character(const char* text, size_t length, int modulus) {
     return static_cast<char>(c < 10 ? '0' + c : 'A' + (c - 10));
 }
 
-int compute_response(const uint8_t s[56], uint8_t d[56], int application, FieldSlots* fields,
-                     int32_t now, int32_t timeShift, ResponseOutput* out) {
-    out->response[0] = '\0';
-    out->host[0] = '\0';
-    if (d[dv::STATE] == dv::STATE_BLANK) {
-        return VTKC_ERR_NOT_ACTIVATED;
+int prepare_computation(const uint8_t s[56], const uint8_t secret[16], int application,
+                        const FieldSlots* fields, PreparedComputation* prepared) {
+    PreparedComputation& p = *prepared;
+    p.params = derive_params(s, application);
+    const uint32_t flags = p.params.flags;
+    p.counterOffset = application_layout(application).counter;
+    std::memset(p.lengths, 0, sizeof p.lengths);
+    if (fields != nullptr) {
+        std::memcpy(p.fields, *fields, sizeof p.fields);
+    } else {
+        std::memset(p.fields, 0, sizeof p.fields);
     }
-    const AlgorithmParams params = derive_params(s, application);
-    const uint32_t flags = params.flags;
+    std::memset(&p.keys, 0, sizeof p.keys);
     // Date mode with the event counter needs a caller-supplied value no operation offers.
     if (has(flags, DATE_MODE) && has(flags, EVENT_USED)) {
         return VTKC_ERR_ENHANCED_SG;
     }
-    const ApplicationLayout layout = application_layout(application);
-    const uint32_t counter = has(flags, EVENT_USED) ? read_be32(d + layout.counter) + 1u : 0u;
+    p.challenge = has(flags, CHAL1_USED) || has(flags, CHAL2_USED);
+    if (p.challenge) {
+        const int code = validate_fields(p.params, p.fields, p.lengths);
+        if (code != VTKC_OK) {
+            return code;
+        }
+    }
+    expand_keys(p.params, secret, p.keys);
+    return VTKC_OK;
+}
+
+int compute_prepared(PreparedComputation& p, uint32_t storedCounter, int32_t now, int32_t timeShift,
+                     ResponseOutput* out, uint32_t* usedCounter) {
+    out->response[0] = '\0';
+    out->host[0] = '\0';
+    const AlgorithmParams& params = p.params;
+    const uint32_t flags = params.flags;
+    const uint32_t counter = has(flags, EVENT_USED) ? storedCounter + 1u : 0u;
+    *usedCounter = counter;
     const uint32_t t0 =
         has(flags, LT_TI_USED) ? static_cast<uint32_t>(now) + static_cast<uint32_t>(timeShift) : 0u;
     InputWords words{};
     form_input_words(params, counter, t0, words);
 
-    FieldSlots noFields = {};
-    FieldSlots& working = fields != nullptr ? *fields : noFields;
-    int lengths[8] = {};
-    const bool challenge = has(flags, CHAL1_USED) || has(flags, CHAL2_USED);
-    if (challenge) {
-        const int code = validate_fields(params, working, lengths);
-        if (code != VTKC_OK) {
-            return code;
-        }
-    }
-
     Workbuffer work{};
     InputStream stream{};
     gen_crypto_in(params, words, work);
-    if (challenge && params.fieldCount != 0) {
+    if (p.challenge && params.fieldCount != 0) {
         const Workbuffer inputBlock = work;
         if (has(flags, OATH_USED)) {
             append_block(stream, work);
         }
-        const int code = gen_crypto_chal(params, working, lengths, work, stream);
+        const int code = gen_crypto_chal(params, p.fields, p.lengths, work, stream);
         if (code != VTKC_OK) {
             secure_wipe(&stream, sizeof stream);
             return code;
@@ -386,7 +413,7 @@ int compute_response(const uint8_t s[56], uint8_t d[56], int application, FieldS
     }
 
     uint8_t result[8];
-    gen_crypto_calc(params, d + dv::TOKEN_SECRET, stream, result);
+    gen_crypto_calc(params, p.keys, stream, result);
     gen_crypto_out(params, words, result, *out);
     secure_wipe(result, sizeof result);
     secure_wipe(&stream, sizeof stream);
@@ -397,10 +424,32 @@ int compute_response(const uint8_t s[56], uint8_t d[56], int application, FieldS
         out->response[length] = check_character(out->response, length, modulus);
         out->response[length + 1] = '\0';
     }
-    if (has(flags, EVENT_USED)) {
-        write_be32(d + layout.counter, counter);
-    }
     return VTKC_OK;
+}
+
+void wipe_prepared(PreparedComputation& p) {
+    secure_wipe(&p, sizeof p);
+}
+
+int compute_response(const uint8_t s[56], uint8_t d[56], int application, const FieldSlots* fields,
+                     int32_t now, int32_t timeShift, ResponseOutput* out) {
+    out->response[0] = '\0';
+    out->host[0] = '\0';
+    if (d[dv::STATE] == dv::STATE_BLANK) {
+        return VTKC_ERR_NOT_ACTIVATED;
+    }
+    PreparedComputation prepared;
+    int code = prepare_computation(s, d + dv::TOKEN_SECRET, application, fields, &prepared);
+    uint32_t counter = 0;
+    if (code == VTKC_OK) {
+        code = compute_prepared(prepared, read_be32(d + prepared.counterOffset), now, timeShift,
+                                out, &counter);
+    }
+    if (code == VTKC_OK && has(prepared.params.flags, EVENT_USED)) {
+        write_be32(d + prepared.counterOffset, counter);
+    }
+    wipe_prepared(prepared);
+    return code;
 }
 
 int check_output_lengths(const uint8_t s[56], int application, const ResponseOutput& out) {

@@ -2,6 +2,7 @@
 // (application 2).
 #include "codec.h"
 #include "crypto/block.h"
+#include "params.h"
 #include "pipeline.h"
 #include "vectors.h"
 #include "vtkc/vtkc.h"
@@ -12,33 +13,34 @@ using namespace vtkc;
 
 namespace {
 
-int generate(uint8_t callerSv[56], uint8_t callerDv[56], int application, FieldSlots* fields,
-             const char* keyText, int32_t timeShift, char* response, char* host) {
+// A response reads only the token secret: that alone is deciphered, into a working copy of
+// the DV. What goes back to the caller is the caller's own bytes, with the event counter the
+// computation stored; the enciphered secrets are never re-enciphered, so the records are
+// exactly those a full decipher / re-encipher round would give.
+int generate(const uint8_t callerSv[56], uint8_t callerDv[56], int application,
+             const FieldSlots* fields, const char* keyText, int32_t timeShift, char* response,
+             char* host) {
     if (!is_key_text(keyText)) {
         return VTKC_ERR_KEY_TEXT;
     }
     uint8_t key[16];
     key_text_to_bytes(keyText, key);
-    uint8_t s[56];
     uint8_t d[56];
-    std::memcpy(s, callerSv, 56);
     std::memcpy(d, callerDv, 56);
-    decipher_secrets(s, d, key);
+    decipher_token_secret(d, key);
+    secure_wipe(key, sizeof key);
 
     ResponseOutput out{};
     const int code =
-        compute_response(s, d, application, fields, VTKC_CurrentTime(), timeShift, &out);
-
-    encipher_secrets(s, d, key);
-    std::memcpy(callerSv, s, 56);
-    std::memcpy(callerDv, d, 56);
-    secure_wipe(key, sizeof key);
-    secure_wipe(s, sizeof s);
+        compute_response(callerSv, d, application, fields, VTKC_CurrentTime(), timeShift, &out);
+    const int counter = application_layout(application).counter;
+    std::memcpy(callerDv + counter, d + counter, 4);
     secure_wipe(d, sizeof d);
 
     response[0] = '\0';
     host[0] = '\0';
     if (code != VTKC_OK) {
+        secure_wipe(&out, sizeof out);
         return code;
     }
     std::memcpy(response, out.response, sizeof out.response);
@@ -68,8 +70,7 @@ extern "C" int VTKC_GenerateResponse(uint8_t sv[VTKC_VECTOR_SIZE], uint8_t dv[VT
     if (key_text == nullptr) {
         return VTKC_ERR_KEY_TEXT;
     }
-    FieldSlots none = {};
-    return generate(sv, dv, 1, &none, key_text, time_shift_seconds, response, host);
+    return generate(sv, dv, 1, nullptr, key_text, time_shift_seconds, response, host);
 }
 
 extern "C" int VTKC_GenerateSignature(uint8_t sv[VTKC_VECTOR_SIZE], uint8_t dv[VTKC_VECTOR_SIZE],
@@ -95,10 +96,9 @@ extern "C" int VTKC_GenerateSignature(uint8_t sv[VTKC_VECTOR_SIZE], uint8_t dv[V
     if (key_text == nullptr) {
         return VTKC_ERR_KEY_TEXT;
     }
-    // Validation rewrites the fields, so it works on a copy.
-    FieldSlots working;
-    std::memcpy(working, fields, sizeof working);
-    const int code = generate(sv, dv, 2, &working, key_text, time_shift_seconds, response, host);
-    secure_wipe(working, sizeof working);
+    FieldSlots slots;
+    std::memcpy(slots, fields, sizeof slots);
+    const int code = generate(sv, dv, 2, &slots, key_text, time_shift_seconds, response, host);
+    secure_wipe(slots, sizeof slots);
     return code;
 }

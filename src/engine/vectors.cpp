@@ -36,6 +36,14 @@ void encipher_secrets(uint8_t svRecord[56], uint8_t dvRecord[56], const uint8_t 
     transform_secrets(svRecord, dvRecord, key, tdes_encrypt_block);
 }
 
+void decipher_token_secret(uint8_t dvRecord[56], const uint8_t key[16]) {
+    TdesKeySchedule schedule;
+    tdes_set_key2(&schedule, key);
+    tdes_decrypt_block(&schedule, dvRecord + dv::TOKEN_SECRET, dvRecord + dv::TOKEN_SECRET);
+    tdes_decrypt_block(&schedule, dvRecord + dv::TOKEN_SECRET + 8, dvRecord + dv::TOKEN_SECRET + 8);
+    secure_wipe(&schedule, sizeof schedule);
+}
+
 bool is_activated_state(uint8_t state) {
     return state == dv::STATE_ACTIVE || state == dv::STATE_PASSWORD_ERROR ||
            state == dv::STATE_ACTIVATION_ERROR;

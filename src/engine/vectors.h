@@ -65,6 +65,9 @@ constexpr uint8_t STATE_ACTIVATION_ERROR = 6;
 void decipher_secrets(uint8_t svRecord[56], uint8_t dvRecord[56], const uint8_t key[16]);
 void encipher_secrets(uint8_t svRecord[56], uint8_t dvRecord[56], const uint8_t key[16]);
 
+// The token secret (DV 10-25) alone deciphered in place: what a response reads.
+void decipher_token_secret(uint8_t dvRecord[56], const uint8_t key[16]);
+
 // True for the states that count as activated (1, 5, 6).
 bool is_activated_state(uint8_t state);
 

@@ -1,8 +1,11 @@
-// AES-128 encryption (FIPS 197) with the usual four 1 KiB round tables. The S-box and the
-// tables are computed at compile time from their definitions in FIPS 197.
+// AES-128 encryption (FIPS 197), portable code with the usual four 1 KiB round tables, and the
+// choice between it and the AES instructions. The S-box and the tables are computed at compile
+// time from their definitions in FIPS 197.
 #include "aes.h"
 
 #include "byte_order.h"
+#include "cpu_features.h"
+#include "wipe.h"
 
 #include <array>
 #include <bit>
@@ -99,7 +102,8 @@ inline uint32_t final_column(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 
 } // namespace
 
-void aes128_set_encrypt_key(Aes128KeySchedule* schedule, const uint8_t key[16]) {
+void aes128_set_encrypt_key_portable(Aes128KeySchedule* schedule, const uint8_t key[16]) {
+    schedule->hardware = false;
     uint32_t* w = schedule->roundKeys;
     for (int i = 0; i < 4; ++i) {
         w[i] = detail::load_be32(key + 4 * i);
@@ -112,8 +116,8 @@ void aes128_set_encrypt_key(Aes128KeySchedule* schedule, const uint8_t key[16]) 
     }
 }
 
-void aes128_encrypt_block(const Aes128KeySchedule* schedule, const uint8_t in[16],
-                          uint8_t out[16]) {
+void aes128_encrypt_block_portable(const Aes128KeySchedule* schedule, const uint8_t in[16],
+                                   uint8_t out[16]) {
     const uint32_t* w = schedule->roundKeys;
     uint32_t s0 = detail::load_be32(in) ^ w[0];
     uint32_t s1 = detail::load_be32(in + 4) ^ w[1];
@@ -135,6 +139,35 @@ void aes128_encrypt_block(const Aes128KeySchedule* schedule, const uint8_t in[16
     detail::store_be32(out + 4, final_column(s1, s2, s3, s0) ^ w[1]);
     detail::store_be32(out + 8, final_column(s2, s3, s0, s1) ^ w[2]);
     detail::store_be32(out + 12, final_column(s3, s0, s1, s2) ^ w[3]);
+}
+
+void aes128_set_encrypt_key(Aes128KeySchedule* schedule, const uint8_t key[16]) {
+    if (use_aes_instructions()) {
+        aes128_set_encrypt_key_hardware(schedule, key);
+    } else {
+        aes128_set_encrypt_key_portable(schedule, key);
+    }
+}
+
+// The layout of the schedule decides, so a schedule stays usable whichever path is forced later.
+void aes128_encrypt_block(const Aes128KeySchedule* schedule, const uint8_t in[16],
+                          uint8_t out[16]) {
+    if (schedule->hardware) {
+        aes128_encrypt_block_hardware(schedule, in, out);
+    } else {
+        aes128_encrypt_block_portable(schedule, in, out);
+    }
+}
+
+void aes128_encrypt_with_key(const uint8_t key[16], const uint8_t in[16], uint8_t out[16]) {
+    if (use_aes_instructions()) {
+        aes128_encrypt_with_key_hardware(key, in, out);
+        return;
+    }
+    Aes128KeySchedule schedule;
+    aes128_set_encrypt_key_portable(&schedule, key);
+    aes128_encrypt_block_portable(&schedule, in, out);
+    detail::wipe(&schedule, sizeof schedule);
 }
 
 } // namespace vtkc

@@ -45,28 +45,54 @@ void tdes_decrypt_masked(const uint8_t key[16], const uint8_t* in, uint8_t* out,
     secure_wipe(block, sizeof block);
 }
 
-void aes_call(const uint8_t key[16], const uint8_t in[8], uint8_t out[8]) {
-    Aes128KeySchedule schedule;
-    aes128_set_encrypt_key(&schedule, key);
-    uint8_t block[16];
-    std::memcpy(block, in, 8);
-    std::memcpy(block + 8, in, 8);
-    aes128_encrypt_block(&schedule, block, block);
+namespace {
+
+// X || X in, the two halves of the cipher text folded out.
+void fold_halves(const uint8_t block[16], uint8_t out[8]) {
     for (size_t i = 0; i < 8; ++i) {
         out[i] = static_cast<uint8_t>(block[i] ^ block[i + 8]);
     }
-    secure_wipe(&schedule, sizeof schedule);
+}
+
+void truncate_dynamically(const uint8_t mac[20], uint8_t out[10]) {
+    // RFC 4226 section 5.3.
+    const unsigned offset = mac[19] & 0x0Fu;
+    const uint32_t value = detail::load_be32(mac + offset) & 0x7FFFFFFFu;
+    std::memset(out, 0, 10);
+    detail::store_be32(out + 4, value);
+}
+
+} // namespace
+
+void aes_call(const uint8_t key[16], const uint8_t in[8], uint8_t out[8]) {
+    uint8_t block[16];
+    std::memcpy(block, in, 8);
+    std::memcpy(block + 8, in, 8);
+    aes128_encrypt_with_key(key, block, block);
+    fold_halves(block, out);
+    secure_wipe(block, sizeof block);
+}
+
+void aes_call_scheduled(const Aes128KeySchedule* schedule, const uint8_t in[8], uint8_t out[8]) {
+    uint8_t block[16];
+    std::memcpy(block, in, 8);
+    std::memcpy(block + 8, in, 8);
+    aes128_encrypt_block(schedule, block, block);
+    fold_halves(block, out);
     secure_wipe(block, sizeof block);
 }
 
 void oath_call(const uint8_t key[20], const uint8_t movingFactor[8], uint8_t out[10]) {
     uint8_t mac[20];
     hmac_sha1(key, 20, movingFactor, 8, mac);
-    // Dynamic truncation, RFC 4226 section 5.3.
-    const unsigned offset = mac[19] & 0x0Fu;
-    const uint32_t value = detail::load_be32(mac + offset) & 0x7FFFFFFFu;
-    std::memset(out, 0, 10);
-    detail::store_be32(out + 4, value);
+    truncate_dynamically(mac, out);
+    secure_wipe(mac, sizeof mac);
+}
+
+void oath_call_with_key(const HmacSha1Key* key, const uint8_t movingFactor[8], uint8_t out[10]) {
+    uint8_t mac[20];
+    hmac_sha1_with_key(key, movingFactor, 8, mac);
+    truncate_dynamically(mac, out);
     secure_wipe(mac, sizeof mac);
 }
 

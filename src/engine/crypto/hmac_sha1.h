@@ -12,4 +12,16 @@ namespace vtkc {
 void hmac_sha1(const uint8_t* key, size_t keyLength, const uint8_t* data, size_t dataLength,
                uint8_t mac[20]);
 
+// A key reduced to the chaining states after its inner and outer padded blocks: what every
+// message under that key shares, so that one MAC then costs the message's own compressions.
+// Holds key material: wipe it after use.
+struct HmacSha1Key {
+    uint32_t inner[5];
+    uint32_t outer[5];
+};
+
+void hmac_sha1_set_key(HmacSha1Key* prepared, const uint8_t* key, size_t keyLength);
+void hmac_sha1_with_key(const HmacSha1Key* prepared, const uint8_t* data, size_t dataLength,
+                        uint8_t mac[20]);
+
 } // namespace vtkc

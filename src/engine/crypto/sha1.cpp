@@ -3,6 +3,7 @@
 
 #include "block_buffer.h"
 #include "byte_order.h"
+#include "cpu_features.h"
 #include "wipe.h"
 
 #include <bit>
@@ -69,7 +70,7 @@ inline void twenty_steps(uint32_t v[5], uint32_t w[16], int first) {
     v[4] = e;
 }
 
-void compress(uint32_t state[5], const uint8_t block[64]) {
+void compress_one(uint32_t state[5], const uint8_t block[64]) {
     uint32_t w[16];
     for (int t = 0; t < 16; ++t) {
         w[t] = detail::load_be32(block + 4 * t);
@@ -87,7 +88,31 @@ void compress(uint32_t state[5], const uint8_t block[64]) {
     detail::wipe(w, sizeof w);
 }
 
+void compress(uint32_t state[5], const uint8_t block[64]) {
+    sha1_compress(state, block, 1);
+}
+
 } // namespace
+
+void sha1_compress_portable(uint32_t state[5], const uint8_t* blocks, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        compress_one(state, blocks + 64 * i);
+    }
+}
+
+void sha1_compress(uint32_t state[5], const uint8_t* blocks, size_t count) {
+    if (use_sha_instructions()) {
+        sha1_compress_hardware(state, blocks, count);
+    } else {
+        sha1_compress_portable(state, blocks, count);
+    }
+}
+
+void sha1_resume(Sha1Context* context, const uint32_t state[5], uint64_t bytesSoFar) {
+    std::memcpy(context->state, state, sizeof context->state);
+    context->totalBytes = bytesSoFar;
+    context->blockUsed = 0;
+}
 
 void sha1_init(Sha1Context* context) {
     std::memcpy(context->state, initialState, sizeof initialState);

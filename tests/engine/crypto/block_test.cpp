@@ -1,7 +1,9 @@
 // The engine's block helpers: masked triple DES, aes_call, oath_call, parity, XOR and wiping.
+#include "crypto/aes.h"
 #include "crypto/block.h"
 #include "crypto/hmac_sha1.h"
 #include "libcrypto_oracle.h"
+#include "primitive_paths.h"
 #include "test_bytes.h"
 
 #include <bit>
@@ -90,7 +92,10 @@ TEST(MaskedTdesBlocks, AreIndependent) {
     EXPECT_EQ(to_hex(both.data() + 8, 8), to_hex(second));
 }
 
-TEST(AesCall, IsAes128OfTheDoubledInputFolded) {
+class AesCall : public OnAesPath {};
+VTKC_ON_BOTH_PATHS(AesCall);
+
+TEST_P(AesCall, IsAes128OfTheDoubledInputFoldedWithAndWithoutAStoredSchedule) {
     RandomBytes random(0xAE5CA11);
     for (int i = 0; i < 2000; ++i) {
         const Bytes key = random.bytes(16);
@@ -105,6 +110,11 @@ TEST(AesCall, IsAes128OfTheDoubledInputFolded) {
         Bytes out(8);
         aes_call(key.data(), x.data(), out.data());
         ASSERT_EQ(to_hex(out), to_hex(expected)) << "case " << i;
+        Aes128KeySchedule schedule;
+        aes128_set_encrypt_key(&schedule, key.data());
+        Bytes scheduled(8);
+        aes_call_scheduled(&schedule, x.data(), scheduled.data());
+        ASSERT_EQ(to_hex(scheduled), to_hex(expected)) << "case " << i;
     }
 }
 
@@ -130,7 +140,10 @@ const HotpCase hotpCases[] = {
     {9, "1637409809a679dc698207310c8c7fc07290d9e5", 0x2679dc69},
 };
 
-TEST(OathCall, ReproducesRfc4226AppendixD) {
+class OathCall : public OnShaPath {};
+VTKC_ON_BOTH_PATHS(OathCall);
+
+TEST_P(OathCall, ReproducesRfc4226AppendixD) {
     const Bytes secret = from_text("12345678901234567890");
     for (const HotpCase& c : hotpCases) {
         SCOPED_TRACE("counter " + std::to_string(c.counter));
@@ -153,6 +166,12 @@ TEST(OathCall, ReproducesRfc4226AppendixD) {
                                 0,
                                 0};
         EXPECT_EQ(to_hex(out), to_hex(expected));
+
+        HmacSha1Key prepared;
+        hmac_sha1_set_key(&prepared, secret.data(), secret.size());
+        Bytes withKey(10, 0xAA);
+        oath_call_with_key(&prepared, counter.data(), withKey.data());
+        EXPECT_EQ(to_hex(withKey), to_hex(expected));
     }
 }
 

@@ -2,10 +2,12 @@
 #include "crypto/md5.h"
 #include "crypto/sha1.h"
 #include "libcrypto_oracle.h"
+#include "primitive_paths.h"
 #include "test_bytes.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -67,10 +69,47 @@ const DigestCase md5Cases[] = {
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
 
-TEST(Sha1, ReproducesTheFipsExamples) {
+class Sha1Paths : public OnShaPath {};
+VTKC_ON_BOTH_PATHS(Sha1Paths);
+
+TEST_P(Sha1Paths, ReproducesTheFipsExamples) {
     for (const DigestCase& c : sha1Cases) {
         SCOPED_TRACE(c.message.substr(0, 20));
         EXPECT_EQ(digest_of<Sha1Traits>(from_text(c.message)), c.digest);
+    }
+}
+
+// Random lengths 0 ... 300 at odd addresses, on each path.
+TEST_P(Sha1Paths, AgreesWithLibcrypto) {
+    RandomBytes random(0x5A1);
+    for (int i = 0; i < 2000; ++i) {
+        const Bytes message = random.bytes(random.between(0, 300));
+        const size_t offset = random.between(1, 7);
+        Bytes shifted(offset, 0xEE);
+        shifted.insert(shifted.end(), message.begin(), message.end());
+        Bytes digest(20);
+        sha1(shifted.data() + offset, message.size(), digest.data());
+        ASSERT_EQ(to_hex(digest), to_hex(oracle_digest(EVP_sha1(), message)))
+            << "case " << i << ", length " << message.size();
+    }
+}
+
+// The two compression functions over runs of 1 ... 5 blocks from random states.
+TEST(Sha1Compress, HardwareAndPortableAgree) {
+    if (!detected_cpu_features().sha) {
+        GTEST_SKIP() << "this processor lacks the SHA instructions";
+    }
+    RandomBytes random(0xC0E5);
+    for (int i = 0; i < 500; ++i) {
+        const Bytes blocks = random.bytes(64 * random.between(1, 5));
+        const Bytes start = random.bytes(20);
+        uint32_t portable[5];
+        std::memcpy(portable, start.data(), sizeof portable);
+        uint32_t hardware[5];
+        std::memcpy(hardware, portable, sizeof hardware);
+        sha1_compress_portable(portable, blocks.data(), blocks.size() / 64);
+        sha1_compress_hardware(hardware, blocks.data(), blocks.size() / 64);
+        ASSERT_EQ(0, std::memcmp(portable, hardware, sizeof portable)) << "case " << i;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "crypto/hmac_sha1.h"
 #include "crypto/sha1.h"
 #include "libcrypto_oracle.h"
+#include "primitive_paths.h"
 #include "test_bytes.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,10 @@ TEST(HmacSha1, ReproducesRfc2202WithTheTwentyByteKeyRule) {
 
 // Keys of 0 ... 20 bytes follow RFC 2104 exactly; longer keys (up to 100 bytes) equal RFC 2104
 // under SHA-1(key). Data of 0 ... 200 bytes at odd addresses.
-TEST(HmacSha1, AgreesWithLibcrypto) {
+class HmacSha1Paths : public OnShaPath {};
+VTKC_ON_BOTH_PATHS(HmacSha1Paths);
+
+TEST_P(HmacSha1Paths, AgreesWithLibcrypto) {
     RandomBytes random(0x4AC);
     for (int i = 0; i < 3000; ++i) {
         const size_t keyLength = i % 3 == 2 ? random.between(21, 100) : random.between(0, 20);
@@ -82,6 +86,24 @@ TEST(HmacSha1, AgreesWithLibcrypto) {
             keyLength <= 20 ? oracle_hmac_sha1(key, data) : oracle_hmac_sha1(sha1_of(key), data);
         ASSERT_EQ(to_hex(mac), to_hex(expected))
             << "case " << i << ", key length " << keyLength << ", data length " << data.size();
+    }
+}
+
+// One prepared key for many messages (short ones take the one-block path, longer ones the
+// streaming path) gives the one-shot MAC, which the test above ties to libcrypto.
+TEST_P(HmacSha1Paths, PreparedKeyGivesTheOneShotMacForEveryMessage) {
+    RandomBytes random(0x9AD5);
+    for (int k = 0; k < 40; ++k) {
+        const Bytes key = random.bytes(random.between(0, 40));
+        HmacSha1Key prepared;
+        hmac_sha1_set_key(&prepared, key.data(), key.size());
+        for (int i = 0; i < 30; ++i) {
+            const Bytes data = random.bytes(random.between(0, 140));
+            Bytes mac(20);
+            hmac_sha1_with_key(&prepared, data.data(), data.size(), mac.data());
+            ASSERT_EQ(to_hex(mac), to_hex(mac_of(key, data)))
+                << "key " << k << ", data length " << data.size();
+        }
     }
 }
 
