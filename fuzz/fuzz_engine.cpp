@@ -1,5 +1,9 @@
 // Feeds random records, texts and field slots to every engine entry point. Buffers are heap
 // copies of their exact size, so that any read or write past them is reported.
+#include "codec.h"
+#include "crypto/cpu_features.h"
+#include "pipeline.h"
+#include "vectors.h"
 #include "vtkc/vtkc.h"
 
 #include <cstdlib>
@@ -76,12 +80,49 @@ void fuzzed_clock(VTKC_ClockReading* now) {
             calendar.hour,        calendar.minute,    calendar.second};
 }
 
+// The full round a response once made (both secrets deciphered, computed, both re-enciphered
+// and written back): the operation, which deciphers only the token secret, must give the same
+// code, outputs and records.
+void check_against_full_round(const uint8_t* svBefore, const uint8_t* dvBefore, int application,
+                              const char (*fields)[VTKC_FIELD_SIZE], const char* keyText,
+                              int32_t shift, int code, const uint8_t* svAfter,
+                              const uint8_t* dvAfter, const char* response, const char* host) {
+    if (keyText == nullptr || !vtkc::is_key_text(keyText)) {
+        return;
+    }
+    uint8_t s[VTKC_VECTOR_SIZE];
+    uint8_t d[VTKC_VECTOR_SIZE];
+    std::memcpy(s, svBefore, sizeof s);
+    std::memcpy(d, dvBefore, sizeof d);
+    uint8_t key[16];
+    vtkc::key_text_to_bytes(keyText, key);
+    vtkc::decipher_secrets(s, d, key);
+    vtkc::FieldSlots slots{};
+    if (fields != nullptr) {
+        std::memcpy(slots, fields, sizeof slots);
+    }
+    vtkc::ResponseOutput out{};
+    int expected = vtkc::compute_response(s, d, application, fields != nullptr ? &slots : nullptr,
+                                          VTKC_CurrentTime(), shift, &out);
+    vtkc::encipher_secrets(s, d, key);
+    if (expected == VTKC_OK) {
+        expected = vtkc::check_output_lengths(s, application, out);
+    }
+    if (code != expected || std::memcmp(s, svAfter, sizeof s) != 0 ||
+        std::memcmp(d, dvAfter, sizeof d) != 0 || std::strcmp(out.response, response) != 0 ||
+        std::strcmp(out.host, host) != 0) {
+        __builtin_trap();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FuzzedDataProvider data(bytes, size);
     fuzzedNow = data.ConsumeIntegral<int32_t>();
     VTKC_SetClock(fuzzed_clock);
+    // Both paths of the accelerated primitives.
+    vtkc::force_portable_primitives(data.ConsumeBool());
     const int32_t shift = data.ConsumeIntegral<int32_t>();
     Record sv = record(data, true);
     Record dv = record(data, false);
@@ -101,7 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
     case 2: {
         Buffer k = sized_text(data, {32});
-        VTKC_GenerateResponse(sv.get(), dv.get(), k.get(), shift, response, host);
+        uint8_t svBefore[VTKC_VECTOR_SIZE];
+        uint8_t dvBefore[VTKC_VECTOR_SIZE];
+        std::memcpy(svBefore, sv.get(), sizeof svBefore);
+        std::memcpy(dvBefore, dv.get(), sizeof dvBefore);
+        const int code = VTKC_GenerateResponse(sv.get(), dv.get(), k.get(), shift, response, host);
+        check_against_full_round(svBefore, dvBefore, 1, nullptr, k.get(), shift, code, sv.get(),
+                                 dv.get(), response, host);
         break;
     }
     case 3: {
@@ -113,7 +160,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             std::memcpy(fields.get(), raw.data(), raw.size());
         }
         Buffer k = sized_text(data, {32});
-        VTKC_GenerateSignature(sv.get(), dv.get(), fields.get(), k.get(), shift, response, host);
+        uint8_t svBefore[VTKC_VECTOR_SIZE];
+        uint8_t dvBefore[VTKC_VECTOR_SIZE];
+        std::memcpy(svBefore, sv.get(), sizeof svBefore);
+        std::memcpy(dvBefore, dv.get(), sizeof dvBefore);
+        const int code = VTKC_GenerateSignature(sv.get(), dv.get(), fields.get(), k.get(), shift,
+                                                response, host);
+        check_against_full_round(svBefore, dvBefore, 2, fields.get(), k.get(), shift, code,
+                                 sv.get(), dv.get(), response, host);
         break;
     }
     case 4: {

@@ -9,6 +9,8 @@ packages=(
     clang libclang-rt-dev          # libFuzzer and clang's sanitizer runtimes (Debian's default version)
     libgtest-dev libgmock-dev      # unit tests
     libbenchmark-dev               # benchmarks
+    liboath-dev                    # a standard-HOTP library, the verifier benchmark's yardstick
+    hyperfine                      # whole-process timing of the command-line tools
     libssl-dev                     # libcrypto, the independent oracle of the crypto tests
     qt6-base-dev                   # Qt Core (wide texts, files), Gui and Widgets (the screens)
     qt6-svg-dev                    # the built-in pictures are drawn from SVG sources

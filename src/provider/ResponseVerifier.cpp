@@ -5,7 +5,6 @@
 #include "params.h"
 #include "pipeline.h"
 #include "provider/ProviderCodes.h"
-#include "vectors.h"
 #include "vtkc/vtkc.h"
 
 #include <cctype>
@@ -16,7 +15,6 @@ namespace velotrix::provider {
 namespace {
 
 constexpr int32_t DATE_MODE_STEP = 36;
-constexpr uint8_t ACTIVATED_LENGTH = 0x38;
 
 std::string upperCase(const std::string& text) {
     std::string upper = text;
@@ -24,17 +22,6 @@ std::string upperCase(const std::string& text) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return upper;
-}
-
-// An activated DV in clear, as the engine holds it inside an operation.
-Vector clearDynamicVector(const Secret& tokenSecret) {
-    Vector dv{};
-    dv[vtkc::dv::LENGTH] = ACTIVATED_LENGTH;
-    dv[vtkc::dv::STATE] = vtkc::dv::STATE_ACTIVE;
-    for (size_t i = 0; i < tokenSecret.size(); ++i) {
-        dv[vtkc::dv::TOKEN_SECRET + i] = tokenSecret[i];
-    }
-    return dv;
 }
 
 // The fields as the token's screens hand them over: NUL-terminated slots of 20 bytes. A
@@ -111,43 +98,44 @@ VerifyResult verifyResponse(const VerifyRequest& request) {
     if (request.host) {
         expectedHost = upperCase(*request.host);
     }
-    int counterOffset = vtkc::application_layout(request.application).counter;
-    Vector cleanDv = clearDynamicVector(request.tokenSecret);
 
-    result.code = PROVIDER_NO_MATCH;
+    // Everything that depends on neither the counter nor the time (parameters, validated
+    // fields, key schedules or HMAC pads) is prepared once; each candidate then costs only its
+    // own input block, cipher step and output shaping.
+    vtkc::FieldSlots slots;
+    fillFieldSlots(request.fields, slots);
+    vtkc::PreparedComputation prepared;
+    int code = vtkc::prepare_computation(request.sv.data(), request.tokenSecret.data(),
+                                         request.application,
+                                         request.application == 2 ? &slots : nullptr, &prepared);
+    vtkc::secure_wipe(slots, sizeof slots);
+    // A refusal counts once there is a candidate to refuse.
+    result.code = code != 0 && counterCandidates > 0 ? code : PROVIDER_NO_MATCH;
     for (long long n = 0; n < counterCandidates && result.code == PROVIDER_NO_MATCH; ++n) {
         // The pipeline counts up before use: storing c + n makes it use c + n + 1.
         uint32_t stored =
             usesEvent ? request.storedCounter + static_cast<uint32_t>(n) : request.storedCounter;
         for (int offset : offsets) {
-            Vector dv = cleanDv;
-            vtkc::write_be32(dv.data() + counterOffset, stored);
-            vtkc::FieldSlots slots;
-            fillFieldSlots(request.fields, slots);
             vtkc::ResponseOutput out{};
-            int code = vtkc::compute_response(request.sv.data(), dv.data(), request.application,
-                                              request.application == 2 ? &slots : nullptr,
-                                              shiftedTime(request.now, offset, step),
-                                              request.timeShift, &out);
+            uint32_t used = 0;
+            code = vtkc::compute_prepared(prepared, stored, shiftedTime(request.now, offset, step),
+                                          request.timeShift, &out, &used);
             if (code == 0) {
                 code = vtkc::check_output_lengths(request.sv.data(), request.application, out);
             }
-            bool matches = code == 0 && expectedResponse == out.response &&
-                           (!expectedHost || *expectedHost == out.host);
-            vtkc::secure_wipe(dv.data(), dv.size());
             if (code != 0) {
                 result.code = code;
                 break;
             }
-            if (matches) {
+            if (expectedResponse == out.response && (!expectedHost || *expectedHost == out.host)) {
                 result.code = PROVIDER_OK;
                 result.stepOffset = step != 0 ? offset : 0;
-                result.counter = usesEvent ? stored + 1 : request.storedCounter;
+                result.counter = usesEvent ? used : request.storedCounter;
                 break;
             }
         }
     }
-    vtkc::secure_wipe(cleanDv.data(), cleanDv.size());
+    vtkc::wipe_prepared(prepared);
     return result;
 }
 
