@@ -1,5 +1,5 @@
-// The commands of velotrix-profile. Each takes the words after its name and returns the
-// process exit code.
+// The commands of velotrix-profile and velotrix-preview. Each takes the words after its name
+// (for the preview: after the program's name) and returns the process exit code.
 #pragma once
 
 #include <string>

@@ -1,18 +1,29 @@
 #include "Output.h"
 
 #include <cstdio>
+#include <string>
 
 namespace velotrix::profile {
 
 namespace {
 
+std::string_view currentProgram = "velotrix-profile";
+
 void printError(std::string_view message, std::string_view suffix) {
-    std::string line = "velotrix-profile: ";
+    std::string line = std::string(programName()) + ": ";
     line.append(message).append(suffix).push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 } // namespace
+
+void setProgramName(std::string_view name) {
+    currentProgram = name;
+}
+
+std::string_view programName() {
+    return currentProgram;
+}
 
 void printValue(std::string_view name, std::string_view value) {
     std::string line(name);
@@ -46,7 +57,7 @@ std::string escapeValue(std::string_view text) {
 }
 
 int usageError(std::string_view message) {
-    printError(message, " (see velotrix-profile --help)");
+    printError(message, " (see " + std::string(programName()) + " --help)");
     return EXIT_USAGE;
 }
 

@@ -11,6 +11,11 @@ namespace velotrix::profile {
 constexpr int EXIT_RAN = 0;
 constexpr int EXIT_USAGE = 2;
 
+// The name that error lines start with: the running program's (velotrix-profile unless the
+// program sets another).
+void setProgramName(std::string_view name);
+std::string_view programName();
+
 // value is written as given; texts from a profile go through escapeValue first.
 void printValue(std::string_view name, std::string_view value);
 
@@ -18,9 +23,9 @@ void printValue(std::string_view name, std::string_view value);
 // and \t.
 std::string escapeValue(std::string_view text);
 
-// Prints "velotrix-profile: message (see velotrix-profile --help)"; returns EXIT_USAGE.
+// Prints "<program>: message (see <program> --help)"; returns EXIT_USAGE.
 int usageError(std::string_view message);
-// Prints "velotrix-profile: message" (a file that cannot be read or written); returns
+// Prints "<program>: message" (a file that cannot be read or written); returns
 // EXIT_USAGE.
 int inputError(std::string_view message);
 

@@ -1,12 +1,11 @@
 // velotrix-profile: checks a customization profile the way the application accepts it, shows
-// what a profile changes, and makes the identifier a profile needs for its server.
+// what a profile changes, and makes the identifier a profile needs for its server. It needs
+// Qt Core only; the screens' pictures are velotrix-preview's.
 #include "Commands.h"
 #include "Output.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,16 +35,6 @@ standard error with exit code 2.
       onlineActivation.url.authority, signatureFields.DTF1.maxLength, onlineNewsUrls.1.path,
       label.DefaultSectionTitle.color (red,green,blue), text.VelotrixTitle, borderColor.
 
-  preview FILE --out DIR [--dtd DTD]
-      Renders the screens under the profile's customization to PNG files in DIR, at the
-      handset's size (480x640) and at 240x320, so that the branding can be seen without a
-      handset: every screen of the application (<ScreenId>[-<mode>]-<W>x<H>.png, the token
-      screens with a token of the profile's type activated in a scratch store), the message
-      screen in each soft key set with and without a host code
-      (ResultView-<set>[-hostcode]-<W>x<H>.png), and the title bar (TitleBar-<W>x<H>.png).
-      The profile's pictures are read from the images folder beside FILE. Runs without a
-      display. Output: one file line per picture, then pictures (their number).
-
   identifier HOST
       The identifier (VELOTRIXID) for profiles served by HOST, made with the provider
       constant this tool was built with. Output: identifier.
@@ -59,17 +48,8 @@ standard error with exit code 2.
 int main(int argc, char** argv) {
     using namespace velotrix::profile;
     const std::string_view command = argc >= 2 ? argv[1] : "";
-    // The executable's directory, where the shipped DTD lies, needs the application object;
-    // the preview draws widgets, without a display.
-    std::unique_ptr<QCoreApplication> application;
-    if (command == "preview") {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        application = std::make_unique<QApplication>(argc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    // The executable's directory, where the shipped DTD lies, needs the application object.
+    QCoreApplication application(argc, argv);
     if (argc < 2) {
         return usageError("no command given");
     }
@@ -91,7 +71,7 @@ int main(int argc, char** argv) {
         return runDump(args);
     }
     if (command == "preview") {
-        return runPreview(args);
+        return usageError("preview is a program of its own: velotrix-preview FILE --out DIR");
     }
     if (command == "identifier") {
         return runIdentifier(args);

@@ -1,4 +1,4 @@
-// velotrix-profile preview: every picture at both sizes for the shipped profiles, a profile's
+// velotrix-preview: every picture at both sizes for the shipped profiles, a profile's
 // own background reaching the pictures, and the refusal of a profile the application would
 // not load.
 #include "ProfileFixtures.h"
@@ -44,9 +44,8 @@ TEST(PreviewTest, ShippedProfilesGiveEveryPictureAtBothSizes) {
     for (const std::filesystem::path& profile : {demoProfile(), minimalProfile()}) {
         SCOPED_TRACE(profile.string());
         ScratchDirectory out;
-        const ProgramRun run =
-            runProfileTool({"preview", profile.string(), "--out", out.path().string(), "--dtd",
-                            shippedDtd().string()});
+        const ProgramRun run = runPreviewTool(
+            {profile.string(), "--out", out.path().string(), "--dtd", shippedDtd().string()});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.value("pictures"), std::to_string(2 * pictureNames().size()));
         for (const std::string& name : pictureNames()) {
@@ -81,8 +80,8 @@ TEST(PreviewTest, TheProfilesOwnBackgroundIsDrawn) {
                      "<URLAuthority>127.0.0.1</URLAuthority><URLPath>/p/b.png</URLPath></URL>"
                      "</CustomImage></CustomImages>"));
     ScratchDirectory out;
-    const ProgramRun run = runProfileTool({"preview", document.string(), "--out",
-                                           out.path().string(), "--dtd", shippedDtd().string()});
+    const ProgramRun run = runPreviewTool(
+        {document.string(), "--out", out.path().string(), "--dtd", shippedDtd().string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Below the title bar, left of the centred texts.
     const QImage image = picture(out.path() / "ResultView-Back-240x320.png");
@@ -90,8 +89,8 @@ TEST(PreviewTest, TheProfilesOwnBackgroundIsDrawn) {
 
     const QImage shipped = [] {
         ScratchDirectory plain;
-        runProfileTool({"preview", minimalProfile().string(), "--out", plain.path().string(),
-                        "--dtd", shippedDtd().string()});
+        runPreviewTool({minimalProfile().string(), "--out", plain.path().string(), "--dtd",
+                        shippedDtd().string()});
         return picture(plain.path() / "ResultView-Back-240x320.png");
     }();
     EXPECT_NE(shipped.pixel(2, 150), qRgb(255, 0, 255));
@@ -100,16 +99,16 @@ TEST(PreviewTest, TheProfilesOwnBackgroundIsDrawn) {
 TEST(PreviewTest, AProfileTheApplicationWouldNotLoadIsRefused) {
     ScratchDirectory dir;
     const std::filesystem::path broken = dir.write("VELOTRIX.xml", "<VelotrixCustomization>");
-    const ProgramRun run =
-        runProfileTool({"preview", broken.string(), "--out", (dir.path() / "out").string(), "--dtd",
-                        shippedDtd().string()});
+    const ProgramRun run = runPreviewTool(
+        {broken.string(), "--out", (dir.path() / "out").string(), "--dtd", shippedDtd().string()});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("not well-formed"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
 
-    const ProgramRun usage = runProfileTool({"preview", broken.string()});
+    const ProgramRun usage = runPreviewTool({broken.string()});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_NE(usage.err.find("--out"), std::string::npos);
+    EXPECT_NE(usage.err.find("velotrix-preview: "), std::string::npos) << usage.err;
 }
 
 } // namespace

@@ -23,6 +23,10 @@ ProgramRun runProfileTool(const std::vector<std::string>& arguments) {
     return runProgram(VELOTRIX_PROFILE_TOOL, arguments);
 }
 
+ProgramRun runPreviewTool(const std::vector<std::string>& arguments) {
+    return runProgram(VELOTRIX_PREVIEW_TOOL, arguments);
+}
+
 ProgramRun runProviderTool(const std::vector<std::string>& arguments) {
     return runProgram(VELOTRIX_PROVIDER_TOOL, arguments);
 }

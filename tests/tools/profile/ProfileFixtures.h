@@ -25,6 +25,7 @@ std::filesystem::path demoProfile();    // resources/VELOTRIX.xml
 std::filesystem::path minimalProfile(); // resources/minimal/VELOTRIX.xml
 
 ProgramRun runProfileTool(const std::vector<std::string>& arguments);
+ProgramRun runPreviewTool(const std::vector<std::string>& arguments);
 ProgramRun runProviderTool(const std::vector<std::string>& arguments);
 // xmllint --noout --dtdvalid DTD FILE: exit 0 valid, 3 not valid, 1 not well-formed.
 ProgramRun runXmllint(const std::filesystem::path& dtd, const std::filesystem::path& file);

@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"DumpWithTwoFiles", {"dump", demoProfile(), minimalProfile()}},
         UsageCase{"DumpWithUnknownOption", {"dump", demoProfile(), "--verbose", "1"}},
         UsageCase{"DumpOptionWithoutValue", {"dump", demoProfile(), "--dtd"}},
+        UsageCase{"PreviewIsAProgramOfItsOwn", {"preview", demoProfile(), "--out", "pictures"}},
         UsageCase{"IdentifierWithoutHost", {"identifier"}},
         UsageCase{"IdentifierWithTwoHosts", {"identifier", "a.example.com", "b.example.com"}}),
     CaseName());
