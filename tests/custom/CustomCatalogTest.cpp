@@ -273,11 +273,11 @@ TEST(CustomCatalogDefaults, TextsKeepTheirExactWording) {
         {TextKey::VelotrixTitle, u"VELOTRIX\u00AE"},
         {TextKey::ProviderInfoViewTextProductName,
          u"KARVO VELOTRIX\u00AE \nfor Windows Mobile Phone"},
-        {TextKey::DefaultError, u"An internal error occured with code : %_errorcode_%"},
+        {TextKey::DefaultError, u"An internal error occurred with code : %_errorcode_%"},
         {TextKey::EnterParametersViewTextErrorFieldTooShort,
          u"Min length for %_field_% is %_minfieldlength_%"},
         {TextKey::ChangePasswordViewTextErrorOldPasswordTooShort,
-         u"The Old Password is too short. Password Password length is %_minpinlength_%"},
+         u"The Old Password is too short. Min Password length is %_minpinlength_%"},
         {TextKey::OnlineActivationViewTextErrorPasswordTooShort,
          u"The local Password is too short. Min Password length is %_minpinlength_%"},
         {TextKey::EnterParametersViewTextErrorPasswordInvalid,
@@ -429,9 +429,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  u"A&%_dtf3_%"},
                     Substitution{"EmptyPlaceholderChangesNothing", u"abc", u"", u"X", u"abc"},
                     Substitution{"NegativeNumber",
-                                 u"An internal error occured with code : %_errorcode_%",
+                                 u"An internal error occurred with code : %_errorcode_%",
                                  u"%_errorcode_%", u"-5001",
-                                 u"An internal error occured with code : -5001"}),
+                                 u"An internal error occurred with code : -5001"}),
     [](const testing::TestParamInfo<Substitution>& param) {
         return std::string(param.param.name);
     });

@@ -21,7 +21,7 @@ const QString reactivation =
 const QString svFails = QStringLiteral("Could not initialize the static vector.");
 
 QString defaultError(int code) {
-    return QStringLiteral("An internal error occured with code : %1").arg(code);
+    return QStringLiteral("An internal error occurred with code : %1").arg(code);
 }
 
 QString passwordTries(int left) {

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangeCase{"OldEmpty", "", "abcd", 4, ChangePasswordField::Old,
                                "You must enter an old password."},
                     ChangeCase{"OldShort", "ab", "abcd", 4, ChangePasswordField::Old,
-                               "The Old Password is too short. Password Password length is 4"},
+                               "The Old Password is too short. Min Password length is 4"},
                     ChangeCase{"BothLongEnough", "abcd", "efghij", 4, std::nullopt, ""},
                     ChangeCase{"EqualPasswordsPass", "abcd", "abcd", 4, std::nullopt, ""},
                     ChangeCase{"MinimumZeroOnlyEmptyChecks", "a", "b", 0, std::nullopt, ""},
