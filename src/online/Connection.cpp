@@ -47,8 +47,8 @@ bool hostExcluded(const QString& host, const QString& noProxy) {
 
 Connection acquireConnection(const QString& address) {
     const QUrl url(address);
-    // Exactly "https", as the request decides on TLS; QUrl would fold the case.
-    const bool secure = address.startsWith(QStringLiteral("https://"));
+    // A scheme is not case-sensitive: "HTTPS://" is as secure as "https://".
+    const bool secure = address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
     QString proxy = secure ? environmentValue({"https_proxy", "HTTPS_PROXY"})
                            : environmentValue({"http_proxy"});
     if (proxy.isEmpty()) {

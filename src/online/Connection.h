@@ -4,8 +4,8 @@
 // and a request finds out by itself. What remains of the set-up is the limit for establishing
 // a connection and the choice between direct access and access through a proxy, taken from the
 // standard proxy environment variables the way libcurl reads them:
-//   - for an "https" address https_proxy or HTTPS_PROXY, for any other address http_proxy (the
-//     upper-case HTTP_PROXY is ignored, as libcurl does);
+//   - for an "https" address (the scheme in any case) https_proxy or HTTPS_PROXY, for any other
+//     address http_proxy (the upper-case HTTP_PROXY is ignored, as libcurl does);
 //   - when that is unset or empty, all_proxy or ALL_PROXY;
 //   - no_proxy or NO_PROXY lists host names that are reached directly:
 //     entries separated by commas or spaces, "*" for every host, an entry matching the host
@@ -31,8 +31,9 @@ struct Connection {
 
 inline constexpr qsizetype maxProxyNameLength = 255;
 
-// The set-up for the address text that toAddress builds (scheme, "://", host, ":", port,
-// path). Never fails on a desktop.
+// The set-up for the address that is requested (scheme, "://", host, ":", port, path): the
+// scheme must say what the request does, "https" only when it goes over TLS. Never fails on a
+// desktop.
 Connection acquireConnection(const QString& address);
 
 // Hands the connection back once the request has ended.

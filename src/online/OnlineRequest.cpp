@@ -134,7 +134,9 @@ OnlineResponse sendOnlineRequest(const UrlSpec& target, const QString& value,
     if (curl == nullptr) {
         return {onlineerror::other, {}};
     }
-    Connection connection = acquireConnection(toAddress(target));
+    // The address actually requested: "HTTPS" in capitals is plain HTTP here, so it takes the
+    // proxy of plain HTTP.
+    Connection connection = acquireConnection(url);
     AnswerBuffer answer;
     int result = onlineerror::other;
     if (CURL* handle = curl->easy_init()) {

@@ -46,9 +46,17 @@ TEST_F(ConnectionTest, ProxyOrDirectFromTheEnvironment) {
          {{"HTTPS_PROXY", "http://s:3128"}},
          "https://h.example:443/t",
          "http://s:3128"},
-        {"capital_https_is_plain_http",
+        {"https_in_capitals",
          {{"https_proxy", "http://s:1"}, {"http_proxy", "http://p:2"}},
-         "HTTPS://h.example:80/t",
+         "HTTPS://h.example:443/t",
+         "http://s:1"},
+        {"https_in_mixed_case",
+         {{"https_proxy", "http://s:1"}, {"http_proxy", "http://p:2"}},
+         "hTTpS://h.example:443/t",
+         "http://s:1"},
+        {"http_in_capitals",
+         {{"https_proxy", "http://s:1"}, {"http_proxy", "http://p:2"}},
+         "HTTP://h.example:80/t",
          "http://p:2"},
         {"http_proxy_not_for_https",
          {{"http_proxy", "http://p:3128"}},
@@ -109,6 +117,22 @@ TEST_F(ConnectionTest, ARequestThroughTheProxyNamesTheWholeAddress) {
     EXPECT_EQ(response.body, QStringLiteral("A=1;"));
     ASSERT_EQ(proxy.requests().size(), 1u);
     EXPECT_EQ(proxy.requests()[0].target, "http://provider.invalid/t/12");
+}
+
+// A request's scheme "HTTPS" in capitals is plain HTTP, so it goes through the proxy of plain
+// HTTP; the proxy of TLS requests is a dead one.
+TEST_F(ConnectionTest, ARequestTakesTheProxyOfWhatItSends) {
+    LoopbackServer proxy([](const ReceivedRequest&) { return ServedAnswer{200, "A=1;"}; });
+    const std::string proxyName = "http://127.0.0.1:" + std::to_string(proxy.port());
+    const std::string deadProxy = "http://127.0.0.1:" + std::to_string(test::unusedLoopbackPort());
+    ::setenv("http_proxy", proxyName.c_str(), 1);
+    ::setenv("https_proxy", deadProxy.c_str(), 1);
+    const OnlineResponse response = sendOnlineRequest(
+        {QStringLiteral("HTTPS"), QStringLiteral("provider.invalid"), 0, QStringLiteral("/t"), {}},
+        {});
+    ASSERT_EQ(response.result, 0);
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_EQ(proxy.requests()[0].target, "http://provider.invalid/t");
 }
 
 TEST_F(ConnectionTest, AnExcludedHostIsReachedDirectly) {
