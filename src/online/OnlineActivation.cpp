@@ -33,7 +33,7 @@ WaitingMessage onlineActivationWaitingMessage() {
 
 ActivationExchangeOutcome judgeActivationAnswer(int waitEndCode,
                                                 const std::optional<ActivationAnswer>& answer,
-                                                const CustomCatalog& catalog) {
+                                                int32_t phoneTime, const CustomCatalog& catalog) {
     if (waitEndCode != endcode::done || !answer) {
         return {};
     }
@@ -44,7 +44,12 @@ ActivationExchangeOutcome judgeActivationAnswer(int waitEndCode,
         return refused(
             catalog.text(TextKey::OnlineActivationViewTextErrorNoXFADInOnlineActivationResponse));
     }
-    return {ActivationExchangeStatus::Proceed, *answer, std::nullopt};
+    const std::optional<int32_t> shift = serverTimeShift(answer->serverTime, phoneTime);
+    if (!shift) {
+        return refused(catalog.text(
+            TextKey::SynchronizeTimeAutoViewTextErrorCouldNotParseOnlineRequestResponse));
+    }
+    return {ActivationExchangeStatus::Proceed, *answer, std::nullopt, *shift};
 }
 
 ActivationExchangeOutcome runOnlineActivationExchange(const CustomizationDocument& document,
@@ -62,21 +67,18 @@ ActivationExchangeOutcome runOnlineActivationExchange(const CustomizationDocumen
                        catalog.text(TextKey::ServerConnectionViewTextError), std::move(target),
                        options);
     });
+    const int32_t phoneTime = phoneUtcTime();
     if (worker) {
         worker->cancel();
     }
-    return judgeActivationAnswer(endCode, worker ? worker->output() : std::nullopt, catalog);
-}
-
-int32_t onlineActivationTimeShift(const QString& serverTime, int32_t phoneTime) {
-    return timeShiftBetween(readServerTime(serverTime), phoneTime);
+    return judgeActivationAnswer(endCode, worker ? worker->output() : std::nullopt, phoneTime,
+                                 catalog);
 }
 
 int completeOnlineActivation(TokenOperations& operations, TokenStore& store,
                              const OnlineActivationRequest& request) {
-    const int32_t shift = onlineActivationTimeShift(request.serverTime, phoneUtcTime());
     const int result = operations.activateOnline(request.activationData, request.activationPassword,
-                                                 request.localPassword, shift);
+                                                 request.localPassword, request.timeShift);
     if (result != 0) {
         return result;
     }

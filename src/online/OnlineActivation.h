@@ -37,22 +37,27 @@ struct ActivationExchangeOutcome {
     ActivationExchangeStatus status = ActivationExchangeStatus::Abandoned;
     ActivationAnswer answer;              // Proceed: the activation data and server time
     std::optional<OnlineMessage> message; // Refused
+    // Proceed: the server time minus the phone time when the answer arrived, so that the time
+    // the user takes for the second step does not count.
+    int32_t timeShift = 0;
 
     bool operator==(const ActivationExchangeOutcome&) const = default;
 };
 
 // After the waiting screen ended with waitEndCode, given the worker's results (nullopt unless
-// it delivered Done): a return code neither empty nor "0" shows the answer's message (the
-// connection-failure text after a failed request); no activation data shows the
-// no-activation-data message; otherwise Proceed. An empty return code is no failure.
+// it delivered Done) and the phone time when they arrived: a return code neither empty nor "0"
+// shows the answer's message (the connection-failure text after a failed request); no
+// activation data shows the no-activation-data message; a server time that gives no shift
+// (serverTimeShift) shows the could-not-parse message of the time synchronisation; otherwise
+// Proceed with the shift. An empty return code is no failure.
 ActivationExchangeOutcome judgeActivationAnswer(int waitEndCode,
                                                 const std::optional<ActivationAnswer>& answer,
-                                                const CustomCatalog& catalog);
+                                                int32_t phoneTime, const CustomCatalog& catalog);
 
 // The first step: an empty identifier is refused with its message and nothing is sent;
 // otherwise the waiting screen runs through showWaiting with an OnlineActivationWorker on the
 // document's activation server behind it (identifier cut to identifierWidth), then
-// judgeActivationAnswer.
+// judgeActivationAnswer with the phone time read as soon as the waiting screen has ended.
 ActivationExchangeOutcome runOnlineActivationExchange(const CustomizationDocument& document,
                                                       const QString& identifier,
                                                       const ShowWaiting& showWaiting,
@@ -61,17 +66,14 @@ ActivationExchangeOutcome runOnlineActivationExchange(const CustomizationDocumen
 // What the second step hands on, after the screen's own checks of the typed values.
 struct OnlineActivationRequest {
     QString activationData;     // from the answer
-    QString serverTime;         // from the answer
+    int32_t timeShift = 0;      // of the answer (ActivationExchangeOutcome::timeShift)
     QString activationPassword; // typed
     QString localPassword;      // typed, or the default password when the token uses none
     QString userId;             // typed; kept only when the new token wants a user id
     QString identifier;         // the one sent; stored cut to identifierWidth
 };
 
-// The time shift of the activation: the server time (readServerTime) minus phoneTime.
-int32_t onlineActivationTimeShift(const QString& serverTime, int32_t phoneTime);
-
-// Activates with the shift from the server time and the phone time now. On success stores
+// Activates with the request's shift. On success stores
 // the user id when the new token wants one (OptionUsesUserId in either application's
 // options), and the identifier, and saves. Returns the engine's code, or storageFailedResult
 // when that last save fails; the text for it is resultMessage.

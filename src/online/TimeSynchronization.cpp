@@ -8,15 +8,12 @@
 
 #include <QDateTime>
 #include <QTimeZone>
-#include <algorithm>
 #include <limits>
 #include <vtkc/vtkc.h>
 
 namespace velotrix {
 
 namespace {
-
-constexpr qsizetype serverTimeWidth = 19;
 
 OnlineMessage autoMessage(const QString& text) {
     return {TextKey::SynchronizeTimeAutoViewTextTitle,
@@ -45,32 +42,46 @@ int32_t phoneUtcTime() {
     return VTKC_CurrentTime();
 }
 
-int64_t readServerTime(const QString& text) {
-    const QStringView digits = QStringView(text).first(std::min(text.size(), serverTimeWidth));
-    qsizetype i = 0;
-    const bool negative = !digits.isEmpty() && digits[0] == u'-';
-    if (negative) {
-        ++i;
+std::optional<int32_t> readServerTime(QStringView text) {
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative ? text.sliced(1) : text;
+    if (digits.isEmpty()) {
+        return std::nullopt;
     }
-    constexpr int64_t limit = std::numeric_limits<int64_t>::max();
-    int64_t value = 0;
-    for (; i < digits.size() && digits[i] >= u'0' && digits[i] <= u'9'; ++i) {
-        const int digit = digits[i].unicode() - u'0';
-        if (value > (limit - digit) / 10) {
-            value = limit;
-            break;
+    // One past the largest magnitude: INT32_MIN has no positive counterpart.
+    constexpr int64_t bound = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t magnitude = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
         }
-        value = value * 10 + digit;
+        magnitude = magnitude * 10 + (c.unicode() - u'0');
+        if (magnitude > bound) {
+            return std::nullopt;
+        }
     }
-    return negative ? -value : value;
+    if (!negative && magnitude == bound) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
-int32_t timeShiftBetween(int64_t serverTime, int32_t phoneTime) {
+std::optional<int32_t> timeShiftBetween(int64_t serverTime, int32_t phoneTime) {
     constexpr int64_t low = std::numeric_limits<int32_t>::min();
     constexpr int64_t high = std::numeric_limits<int32_t>::max();
-    // Clamped first so that the difference cannot overflow.
-    const int64_t clamped = std::clamp(serverTime, low * 4, high * 4);
-    return static_cast<int32_t>(std::clamp(clamped - phoneTime, low, high));
+    if (serverTime < low * 4 || serverTime > high * 4) {
+        return std::nullopt; // far outside, and the difference cannot overflow below
+    }
+    const int64_t shift = serverTime - phoneTime;
+    if (shift < low || shift > high) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(shift);
+}
+
+std::optional<int32_t> serverTimeShift(const QString& serverTime, int32_t phoneTime) {
+    const std::optional<int32_t> time = readServerTime(serverTime);
+    return time ? timeShiftBetween(*time, phoneTime) : std::nullopt;
 }
 
 GmtDateTime currentTokenTime(const TokenStore& store) {
@@ -93,15 +104,18 @@ SyncOutcome finishAutomaticSync(int waitEndCode, const std::optional<SyncTimeOut
     if (waitEndCode != endcode::done || !output) {
         return {SyncStatus::Abandoned, store.timeShift(), std::nullopt};
     }
-    if (output->status == u"0") {
-        const int32_t shift = timeShiftBetween(readServerTime(output->serverTime), phoneTime);
-        if (std::optional<QString> failure = storeShift(shift, store, catalog)) {
+    const bool found = output->status == u"0";
+    if (const std::optional<int32_t> shift =
+            found ? serverTimeShift(output->serverTime, phoneTime) : std::nullopt) {
+        if (std::optional<QString> failure = storeShift(*shift, store, catalog)) {
             return {SyncStatus::Failed, store.timeShift(), autoMessage(*failure)};
         }
-        return {SyncStatus::Stored, shift, std::nullopt};
+        return {SyncStatus::Stored, *shift, std::nullopt};
     }
+    // A field that holds no server time is an answer that could not be used, like a missing
+    // one.
     const TextKey text =
-        onlineerror::isTransportError(output->status.toInt())
+        !found && onlineerror::isTransportError(output->status.toInt())
             ? TextKey::SynchronizeTimeAutoViewTextErrorOnlineRequestFailed
             : TextKey::SynchronizeTimeAutoViewTextErrorCouldNotParseOnlineRequestResponse;
     return {SyncStatus::Failed, store.timeShift(), autoMessage(catalog.text(text))};

@@ -23,13 +23,18 @@ inline constexpr int32_t maxManualShiftSeconds = 43200;
 // year before 1970.
 int32_t phoneUtcTime();
 
-// A server time text: at most its first 19 characters are read, an optional leading "-" and
-// then decimal digits; reading stops at the first other character, so a text without leading
-// digits (an empty one included) reads as 0. Beyond the 64-bit range it saturates.
-int64_t readServerTime(const QString& text);
+// A server time text: a plain decimal number of seconds, an optional leading "-" and then
+// digits only, within the signed 32-bit range. Anything else (an empty text, a "+", a blank,
+// a fraction, a value in milliseconds) is no server time: nullopt, so that a broken answer
+// can never be taken for a time.
+std::optional<int32_t> readServerTime(QStringView text);
 
-// Server (or entered) time minus phone time, saturated to the signed 32-bit range.
-int32_t timeShiftBetween(int64_t serverTime, int32_t phoneTime);
+// Server (or entered) time minus phone time; nullopt when the difference leaves the signed
+// 32-bit range, where no shift could be stored faithfully.
+std::optional<int32_t> timeShiftBetween(int64_t serverTime, int32_t phoneTime);
+
+// Both together: the shift of a server time text against phoneTime, or nullopt.
+std::optional<int32_t> serverTimeShift(const QString& serverTime, int32_t phoneTime);
 
 // A GMT calendar date and time; month 1-12, day 1-31.
 struct GmtDateTime {
@@ -66,9 +71,9 @@ WaitingMessage automaticSyncWaitingMessage();
 
 // After the waiting screen ended with waitEndCode, given the worker's output (nullopt unless
 // it delivered Done) and the phone time read then: status "0" stores server time minus
-// phoneTime; a status below 12000 gives the could-not-parse message, 12000 or more the
-// request-failed message. A store that cannot be saved gives the storage message and the
-// shift it held before.
+// phoneTime (serverTimeShift); a server time that is none, a status below 12000 give the
+// could-not-parse message, 12000 or more the request-failed message. A store that cannot be
+// saved gives the storage message and the shift it held before.
 SyncOutcome finishAutomaticSync(int waitEndCode, const std::optional<SyncTimeOutput>& output,
                                 int32_t phoneTime, TokenStore& store, const CustomCatalog& catalog);
 

@@ -28,28 +28,50 @@ OnlineMessage activationMessage(const QString& text) {
             text};
 }
 
-TEST(ActivationAnswerTest, TheReturnCodeAndTheActivationDataDecide) {
+// The phone time when the answers arrived; each answer's server time is 100.
+constexpr int32_t answerPhoneTime = 40;
+
+TEST(ActivationAnswerTest, TheReturnCodeTheActivationDataAndTheServerTimeDecide) {
     const CustomCatalog catalog;
     const QString noData =
         catalog.text(TextKey::OnlineActivationViewTextErrorNoXFADInOnlineActivationResponse);
+    const QString noTime =
+        catalog.text(TextKey::SynchronizeTimeAutoViewTextErrorCouldNotParseOnlineRequestResponse);
     struct Case {
         const char* name;
         int endCode;
         std::optional<ActivationAnswer> answer;
         ActivationExchangeOutcome outcome;
     };
-    const auto answer = [](const char* data, const char* code, const char* message) {
+    const auto answer = [](const char* data, const char* code, const char* message,
+                           const char* time = "100") {
         return ActivationAnswer{QString::fromLatin1(data), QString::fromLatin1(code),
-                                QString::fromLatin1(message), QStringLiteral("100")};
+                                QString::fromLatin1(message), QString::fromLatin1(time)};
     };
     const ActivationAnswer good = answer("AD", "0", "");
     const ActivationAnswer noCode = answer("AD", "", "");
     const Case cases[] = {
-        {"success", endcode::done, good, {ActivationExchangeStatus::Proceed, good, {}}},
+        {"success", endcode::done, good, {ActivationExchangeStatus::Proceed, good, {}, 60}},
         {"no_return_code_is_no_failure",
          endcode::done,
          noCode,
-         {ActivationExchangeStatus::Proceed, noCode, {}}},
+         {ActivationExchangeStatus::Proceed, noCode, {}, 60}},
+        {"no_server_time",
+         endcode::done,
+         answer("AD", "0", "", ""),
+         {ActivationExchangeStatus::Refused, {}, activationMessage(noTime)}},
+        {"server_time_with_a_plus",
+         endcode::done,
+         answer("AD", "0", "", "+100"),
+         {ActivationExchangeStatus::Refused, {}, activationMessage(noTime)}},
+        {"server_time_in_milliseconds",
+         endcode::done,
+         answer("AD", "0", "", "1262304000000"),
+         {ActivationExchangeStatus::Refused, {}, activationMessage(noTime)}},
+        {"server_refusal_before_the_time",
+         endcode::done,
+         answer("", "3", "No.", ""),
+         {ActivationExchangeStatus::Refused, {}, activationMessage(QStringLiteral("No."))}},
         {"success_without_data",
          endcode::done,
          answer("", "0", ""),
@@ -74,14 +96,8 @@ TEST(ActivationAnswerTest, TheReturnCodeAndTheActivationDataDecide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(judgeActivationAnswer(c.endCode, c.answer, catalog), c.outcome);
+        EXPECT_EQ(judgeActivationAnswer(c.endCode, c.answer, answerPhoneTime, catalog), c.outcome);
     }
-}
-
-TEST(ActivationAnswerTest, TheShiftIsTheServerTimeMinusThePhoneTime) {
-    EXPECT_EQ(onlineActivationTimeShift(QStringLiteral("1000090"), 1000000), 90);
-    EXPECT_EQ(onlineActivationTimeShift(QStringLiteral("-30"), 1000000), -1000030);
-    EXPECT_EQ(onlineActivationTimeShift(QString(), 1000000), -1000000);
 }
 
 class OnlineActivationTest : public ::testing::Test {
@@ -145,13 +161,14 @@ TEST_F(OnlineActivationTest, TheAnswerActivatesATokenWhoseCodesTheProviderAccept
     ASSERT_EQ(outcome.status, ActivationExchangeStatus::Proceed);
     EXPECT_EQ(outcome.answer.activationData, minted.activationData);
     EXPECT_EQ(outcome.answer.serverTime, QString::fromStdString(serverTime));
+    EXPECT_EQ(outcome.timeShift, 90);
     EXPECT_EQ(waiting.shown, onlineActivationWaitingMessage());
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].target, "/activate/4711081") << "seven characters are sent";
 
     TokenOperations operations(*m_store);
     ASSERT_EQ(completeOnlineActivation(operations, *m_store,
-                                       {outcome.answer.activationData, outcome.answer.serverTime,
+                                       {outcome.answer.activationData, outcome.timeShift,
                                         activationPassword, localPassword, QStringLiteral("alice"),
                                         QStringLiteral("47110815")}),
               0);
@@ -170,13 +187,13 @@ TEST_F(OnlineActivationTest, TheUserIdIsKeptOnlyForATokenThatWantsOne) {
     TokenOperations operations(*m_store);
     ASSERT_EQ(
         completeOnlineActivation(operations, *m_store,
-                                 {minted.activationData, QStringLiteral("-30"), activationPassword,
-                                  localPassword, QStringLiteral("bob"), QStringLiteral("4711")}),
+                                 {minted.activationData, -30, activationPassword, localPassword,
+                                  QStringLiteral("bob"), QStringLiteral("4711")}),
         0);
     const std::unique_ptr<TokenStore> stored = reread();
     EXPECT_TRUE(stored->userId().isEmpty());
     EXPECT_EQ(stored->identifier(), QStringLiteral("4711"));
-    EXPECT_EQ(stored->timeShift(), -30 - phoneUtcTime());
+    EXPECT_EQ(stored->timeShift(), -30);
 }
 
 TEST_F(OnlineActivationTest, AFailedActivationStoresNoIdentifier) {
@@ -185,7 +202,7 @@ TEST_F(OnlineActivationTest, AFailedActivationStoresNoIdentifier) {
     TokenOperations operations(*m_store);
     EXPECT_NE(completeOnlineActivation(operations, *m_store,
                                        {minted.activationData,
-                                        QStringLiteral("0"),
+                                        0,
                                         QStringLiteral("wrong"),
                                         localPassword,
                                         {},

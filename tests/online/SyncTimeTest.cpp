@@ -21,38 +21,53 @@ using test::ServedAnswer;
 constexpr VTKC_ClockReading newYearsEve{2009, 12, 31, 23, 59, 0};
 constexpr int32_t newYearsEveTime = 1262303940;
 
-TEST(ServerTimeTest, ReadsASignedDecimalOfAtMost19Characters) {
+TEST(ServerTimeTest, OnlyAPlainDecimalWithinTheSigned32BitRangeIsATime) {
     struct Case {
         const char* text;
-        int64_t value;
+        std::optional<int32_t> value;
     };
     const Case cases[] = {
         {"1262304000", 1262304000},
         {"-30", -30},
-        {"", 0},
-        {"-", 0},
-        {"12abc", 12},
-        {"abc", 0},
-        {" 5", 0},
-        {"+5", 0},
-        {"12345678901234567890", 1234567890123456789},
-        {"-12345678901234567890", -123456789012345678},
-        {"9999999999999999999", std::numeric_limits<int64_t>::max()},
+        {"0", 0},
+        {"0001262304000", 1262304000},
+        {"2147483647", std::numeric_limits<int32_t>::max()},
+        {"-2147483648", std::numeric_limits<int32_t>::min()},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"1262304000000", std::nullopt}, // milliseconds
+        {"99999999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+5", std::nullopt},
+        {"--5", std::nullopt},
+        {"12abc", std::nullopt},
+        {"abc", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"1262304000.5", std::nullopt},
+        {"1e9", std::nullopt},
+        {"0x10", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(readServerTime(QString::fromLatin1(c.text)), c.value);
     }
+    EXPECT_EQ(readServerTime(QStringLiteral("\u0661\u0662")), std::nullopt) << "Arabic digits";
 }
 
 TEST(ServerTimeTest, TheShiftIsServerMinusPhoneWithinTheSigned32BitRange) {
     EXPECT_EQ(timeShiftBetween(1262304000, newYearsEveTime), 60);
     EXPECT_EQ(timeShiftBetween(1262304000, 1262304000 + 7200), -7200);
     EXPECT_EQ(timeShiftBetween(-30, newYearsEveTime), -30 - int64_t{newYearsEveTime});
-    EXPECT_EQ(timeShiftBetween(std::numeric_limits<int64_t>::max(), 0),
+    EXPECT_EQ(timeShiftBetween(std::numeric_limits<int32_t>::min(), newYearsEveTime), std::nullopt);
+    EXPECT_EQ(timeShiftBetween(std::numeric_limits<int32_t>::max(), -1), std::nullopt);
+    EXPECT_EQ(timeShiftBetween(std::numeric_limits<int32_t>::max(), 0),
               std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(timeShiftBetween(std::numeric_limits<int64_t>::min(), 1),
-              std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(timeShiftBetween(std::numeric_limits<int64_t>::max(), 0), std::nullopt);
+    EXPECT_EQ(timeShiftBetween(std::numeric_limits<int64_t>::min(), 1), std::nullopt);
+    EXPECT_EQ(serverTimeShift(QStringLiteral("1262304000"), newYearsEveTime), 60);
+    EXPECT_EQ(serverTimeShift(QString(), newYearsEveTime), std::nullopt);
 }
 
 TEST(ServerTimeTest, ThePhoneTimeComesFromTheInstalledClock) {
@@ -125,6 +140,24 @@ TEST_F(TimeSynchronizationTest, TheWorkersStatusDecidesWhatIsStoredAndShown) {
          output("1262393940", "0"),
          {SyncStatus::Stored, 90000, {}}},
         {"missing_field", endcode::done, output("", "1"), {SyncStatus::Failed, -5, couldNotParse}},
+        {"empty_time", endcode::done, output("", "0"), {SyncStatus::Failed, -5, couldNotParse}},
+        {"plus_sign",
+         endcode::done,
+         output("+1262304000", "0"),
+         {SyncStatus::Failed, -5, couldNotParse}},
+        {"milliseconds",
+         endcode::done,
+         output("1262304000000", "0"),
+         {SyncStatus::Failed, -5, couldNotParse}},
+        {"beyond_32_bits",
+         endcode::done,
+         output("2147483648", "0"),
+         {SyncStatus::Failed, -5, couldNotParse}},
+        {"shift_beyond_32_bits",
+         endcode::done,
+         output("-2147483648", "0"),
+         {SyncStatus::Failed, -5, couldNotParse}},
+        {"words", endcode::done, output("now", "0"), {SyncStatus::Failed, -5, couldNotParse}},
         {"below_12000",
          endcode::done,
          output("", "11999"),
@@ -171,22 +204,27 @@ TEST_F(TimeSynchronizationTest, AutomaticallyAgainstTheTimeServer) {
 }
 
 TEST_F(TimeSynchronizationTest, AutomaticFailuresLeaveTheShift) {
-    LoopbackServer server([](const ReceivedRequest&) { return ServedAnswer{200, "TIME=5;"}; });
+    LoopbackServer server([](const ReceivedRequest&) {
+        return ServedAnswer{200, "TIME=5;MS=1262304000000;"};
+    });
     struct Case {
         const char* name;
         int port;
+        const char* key;
         TextKey message;
     };
     const Case cases[] = {
-        {"answer_without_the_key", server.port(),
+        {"answer_without_the_key", server.port(), "SRVTIME",
          TextKey::SynchronizeTimeAutoViewTextErrorCouldNotParseOnlineRequestResponse},
-        {"unreachable", test::unusedLoopbackPort(),
+        {"time_in_milliseconds", server.port(), "MS",
+         TextKey::SynchronizeTimeAutoViewTextErrorCouldNotParseOnlineRequestResponse},
+        {"unreachable", test::unusedLoopbackPort(), "SRVTIME",
          TextKey::SynchronizeTimeAutoViewTextErrorOnlineRequestFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::RecordingWaiting waiting;
-        EXPECT_EQ(synchronizeAutomatically(documentFor(c.port), *m_store, waiting.show()),
+        EXPECT_EQ(synchronizeAutomatically(documentFor(c.port, c.key), *m_store, waiting.show()),
                   (SyncOutcome{SyncStatus::Failed, -5, autoMessage(c.message)}));
         EXPECT_EQ(storedShift(), -5);
     }

@@ -76,12 +76,12 @@ QString activationFailureMessage(const CustomCatalog& catalogue, const OnlineChe
 
 OnlineActivationRequest onlineActivationRequest(const ActivatedToken& token,
                                                 const OnlineEntry& entry,
-                                                const ActivationAnswer& answer,
+                                                const ActivationAnswer& answer, int32_t timeShift,
                                                 const QString& typedIdentifier,
                                                 const QString& defaultPassword) {
     OnlineActivationRequest request;
     request.activationData = answer.activationData.left(activationDataWidth);
-    request.serverTime = answer.serverTime;
+    request.timeShift = timeShift;
     request.activationPassword = entry.activationPassword.left(activationPasswordLength);
     request.localPassword =
         token.usesPassword ? entry.localPassword.left(localPasswordLength) : defaultPassword;

@@ -94,12 +94,12 @@ std::optional<OnlineCheckFailure> firstFailedActivationCheck(const ActivatedToke
 QString activationFailureMessage(const CustomCatalog& catalogue, const OnlineCheckFailure& failure,
                                  const ActivatedToken& token);
 
-// What the activation is given: the answer's activation data and server time, each field as
-// far as it takes characters, the local password defaultPassword when the token uses none,
-// and the identifier as typed (the exchange cuts it as it cut the one it sent).
+// What the activation is given: the answer's activation data and the exchange's time shift,
+// each field as far as it takes characters, the local password defaultPassword when the token
+// uses none, and the identifier as typed (the exchange cuts it as it cut the one it sent).
 OnlineActivationRequest onlineActivationRequest(const ActivatedToken& token,
                                                 const OnlineEntry& entry,
-                                                const ActivationAnswer& answer,
+                                                const ActivationAnswer& answer, int32_t timeShift,
                                                 const QString& typedIdentifier,
                                                 const QString& defaultPassword);
 

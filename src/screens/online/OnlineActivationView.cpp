@@ -109,6 +109,7 @@ void OnlineActivationView::next() {
 void OnlineActivationView::askServer(const QString& identifier) {
     m_focusTimer.stop();
     m_answer = ActivationAnswer{};
+    m_timeShift = 0;
     const ActivationExchangeOutcome outcome = runOnlineActivationExchange(
         m_app.document(), identifier, waitingScreenOver(environment(), this));
     switch (outcome.status) {
@@ -121,6 +122,7 @@ void OnlineActivationView::askServer(const QString& identifier) {
         break;
     case ActivationExchangeStatus::Proceed:
         m_answer = outcome.answer;
+        m_timeShift = outcome.timeShift;
         startActivationStage();
         break;
     }
@@ -148,9 +150,10 @@ void OnlineActivationView::activate(const QString& identifier) {
     }
 
     TokenStore& store = m_app.tokenStore();
-    const int result = completeOnlineActivation(
-        m_app.tokenOperations(), store,
-        onlineActivationRequest(m_token, entry, m_answer, identifier, defaultPassword));
+    const int result =
+        completeOnlineActivation(m_app.tokenOperations(), store,
+                                 onlineActivationRequest(m_token, entry, m_answer, m_timeShift,
+                                                         identifier, defaultPassword));
     if (result != 0 && !showScreenMessage(resultMessage(result, catalogue, store))) {
         return;
     }

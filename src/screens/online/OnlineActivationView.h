@@ -55,6 +55,7 @@ private:
     bool m_reactivation = false;
     OnlineStage m_stage = OnlineStage::Identifier;
     ActivationAnswer m_answer;
+    int32_t m_timeShift = 0; // fixed when the answer arrived
     ActivatedToken m_token;
     int m_rowsTop = 0; // the title bar's bottom edge
     std::map<OnlineField, InputField*> m_fields;

@@ -18,7 +18,9 @@
 #include "ui/RevealToggle.h"
 #include "ui/TitleBar.h"
 
+#include <QDateTime>
 #include <QTest>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -264,6 +266,11 @@ TEST_F(OnlineActivationViewTest, AFailedExchangeShowsItsMessageAndKeepsTheIdenti
         {"refused_without_message", QStringLiteral("4711"), "RC=17;", false, QString(), 1},
         {"no_activation_data", QStringLiteral("4711"), "RC=0;MSG=;SERVERTIME=5;", false, noData, 1},
         {"none_of_the_keys", QStringLiteral("4711"), "HELLO=1;", false, noData, 1},
+        {"server_time_in_milliseconds", QStringLiteral("4711"),
+         "RC=0;SERVERTIME=1773500966000;XFAD=AD;", false,
+         catalogue().text(
+             TextKey::SynchronizeTimeAutoViewTextErrorCouldNotParseOnlineRequestResponse),
+         1},
         {"unreachable", QStringLiteral("4711"), "", true,
          QStringLiteral("Failed to connect server.\n127.0.0.1"), 0},
     };
@@ -308,7 +315,61 @@ TEST_F(OnlineActivationViewTest, AFailedExchangeShowsItsMessageAndKeepsTheIdenti
         expectClean(run);
         EXPECT_EQ(stub.targets().size(), c.requests);
         EXPECT_TRUE(fresh.app().tokenStore().settings().needsActivation());
+        EXPECT_EQ(fresh.app().tokenStore().timeShift(), 0);
     }
+}
+
+// The phone clock of a test that lets time pass: the fixed time plus what has passed.
+class PassingClock {
+public:
+    PassingClock() {
+        s_passed = 0;
+        VTKC_SetClock(&PassingClock::read);
+    }
+    ~PassingClock() { VTKC_SetClock(nullptr); }
+    PassingClock(const PassingClock&) = delete;
+    PassingClock& operator=(const PassingClock&) = delete;
+
+    static void pass(int seconds) { s_passed += seconds; }
+
+private:
+    static void read(VTKC_ClockReading* now) {
+        const QDateTime time = QDateTime::fromSecsSinceEpoch(
+            int64_t{testing::FixedEngineClock::now()} + s_passed, QTimeZone::utc());
+        *now = {time.date().year(), time.date().month(),  time.date().day(),
+                time.time().hour(), time.time().minute(), time.time().second()};
+    }
+    static inline int s_passed = 0;
+};
+
+// A user who takes two minutes to find the activation password keeps the shift of the moment
+// the server's answer arrived.
+TEST_F(OnlineActivationViewTest, TheShiftIsTakenWhenTheAnswerArrives) {
+    const testing::MintedOnlineToken token = mintToken(true, false);
+    server.setAnswer(successAnswer(token));
+    PassingClock passing;
+
+    ScreenDriver run;
+    run.expect(ScreenId::OnlineActivationView, [](ScreenBase& screen) {
+        ScreenDriver::typeInto(screen, onlinecontrol::identifierField, QStringLiteral("4711"));
+        ScreenDriver::pressSoftKey(screen, 1);
+    });
+    expectWaiting(run, [] {
+        OnlineActivationView* view = activationView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->stage(), OnlineStage::Activation);
+        PassingClock::pass(120);
+        ScreenDriver::typeInto(*view, onlinecontrol::activationPasswordField,
+                               QString::fromStdString(activationPassword));
+        ScreenDriver::typeInto(*view, onlinecontrol::passwordField, QStringLiteral("2468"));
+        ScreenDriver::pressSoftKey(*view, 1);
+    });
+
+    OnlineActivationView view(app());
+    EXPECT_EQ(view.exec(), endcode::done);
+    expectClean(run);
+    EXPECT_FALSE(app().tokenStore().settings().needsActivation());
+    EXPECT_EQ(app().tokenStore().timeShift(), serverAhead);
 }
 
 TEST_F(OnlineActivationViewTest, BackWhileWaitingDiscardsTheLateAnswer) {

@@ -190,16 +190,16 @@ TEST(ActivationRequestTest, FieldsAreCutAndTheDefaultPasswordStandsIn) {
     const QString defaultPassword = QStringLiteral("123456");
 
     const OnlineActivationRequest withPassword = onlineActivationRequest(
-        {true, 4, true}, entry, answer, QStringLiteral("123456789"), defaultPassword);
+        {true, 4, true}, entry, answer, -75, QStringLiteral("123456789"), defaultPassword);
     EXPECT_EQ(withPassword.activationData, QString(166, u'A'));
-    EXPECT_EQ(withPassword.serverTime, answer.serverTime);
+    EXPECT_EQ(withPassword.timeShift, -75);
     EXPECT_EQ(withPassword.activationPassword, QString(40, u'a'));
     EXPECT_EQ(withPassword.localPassword, QString(32, u'p'));
     EXPECT_EQ(withPassword.userId, QString(10, u'u'));
     EXPECT_EQ(withPassword.identifier, QStringLiteral("123456789"));
 
     const OnlineActivationRequest withoutPassword = onlineActivationRequest(
-        {false, 0, false}, entry, answer, QStringLiteral("1"), defaultPassword);
+        {false, 0, false}, entry, answer, 0, QStringLiteral("1"), defaultPassword);
     EXPECT_EQ(withoutPassword.localPassword, defaultPassword);
 }
 
