@@ -9,6 +9,10 @@
 #include "TestProfile.h"
 #include "online/download/DownloadMessages.h"
 #include "screens/ResultView.h"
+#include "screens/startup/StartupRun.h"
+#include "shell/Application.h"
+#include "store/TokenSettings.h"
+#include "store/TokenStore.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -157,6 +161,46 @@ TEST_F(CustomizeViewTest, SuccessfulDownloadReplacesDocumentAndImages) {
               QStringLiteral("Downloaded Bank"));
     EXPECT_EQ(fixture.app().catalogue().image(ImageKey::VelotrixViewImageOTP).path,
               QStringLiteral("/img/otp.png"));
+}
+
+// The way to download the profile again (README): remove the installed document; the next
+// start offers the customize screen with the default address, the download installs the
+// profile, and the activated token is still there.
+TEST(CustomizeAgainTest, RemovingTheInstalledDocumentOffersTheDownloadAtTheNextStart) {
+    ProfileServer server;
+    ASSERT_TRUE(server.listening());
+    const std::string demo = sourceText(QStringLiteral("resources/VELOTRIX.xml"));
+    server.serve("/profile/VELOTRIX.xml", demo);
+    const QString address =
+        QStringLiteral("http://127.0.0.1:%1/profile/VELOTRIX.xml").arg(server.port());
+    AppFixture fixture(
+        {.defaultProfileAddress = address, .activatedToken = true, .prepare = false});
+    ASSERT_TRUE(fixture.ready()) << fixture.problem().toStdString();
+    const QString installed = fixture.filePath(QStringLiteral("xml/VELOTRIX.xml"));
+    ASSERT_TRUE(QFile::remove(installed));
+
+    ScreenDriver driver;
+    QString preset;
+    driver.expect(ScreenId::StartupView, [](ScreenBase&) {})
+        .expect(ScreenId::CustomizeView,
+                [&](ScreenBase& screen) {
+                    preset = ScreenDriver::textOf(screen, customizecontrol::address);
+                    ScreenDriver::pressSoftKey(screen, 1);
+                })
+        .expect(ScreenId::CustomizationDownloadView, [](ScreenBase&) {})
+        .expectAndPress(ScreenId::ResultView, 0)
+        .expect(ScreenId::TabBarView, [](ScreenBase& home) { home.endScreen(endcode::left); });
+    const auto homeStandIn = [](Application& app, QWidget* parent) {
+        ScreenBase home(ScreenId::TabBarView, app.screenEnvironment(), parent);
+        return home.exec();
+    };
+    EXPECT_EQ(startApplication(fixture.app(), homeStandIn), startupExitCode);
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
+    EXPECT_EQ(preset, address);
+    QFile file(installed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), demo);
+    EXPECT_FALSE(fixture.app().tokenStore().settings().needsActivation());
 }
 
 struct FailureCase {
