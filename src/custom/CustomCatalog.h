@@ -48,7 +48,7 @@ public:
     CustomCatalog(); // every entry at its default
 
     static constexpr int labelCount = 72;
-    static constexpr int textCount = 85;
+    static constexpr int textCount = 86;
     static constexpr int imageCount = 17;
     static constexpr int sectionStyleCount = 7;
 

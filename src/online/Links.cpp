@@ -1,7 +1,6 @@
 #include "online/Links.h"
 
 #include "custom/CustomizationDocument.h"
-#include "platform/LinkOpener.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +21,27 @@ ProviderLink newsLink(const CustomizationDocument& document, int index) {
     return {document.onlineNewsUrls[slot], labels[slot], TextKey::ResultViewTextOnlineNews};
 }
 
+LinkAddress linkAddress(const UrlSpec& url) {
+    if (url.scheme == u"phone") {
+        return {LinkKind::Telephone, toAddress(url)};
+    }
+    UrlSpec web = url;
+    for (const QStringView scheme : {u"http", u"https"}) {
+        if (web.scheme.compare(scheme, Qt::CaseInsensitive) == 0) {
+            web.scheme = scheme.toString();
+        }
+    }
+    return {LinkKind::Web, toAddress(web)};
+}
+
+std::optional<QString> numberToCall(const UrlSpec& url) {
+    const LinkAddress address = linkAddress(url);
+    if (address.kind != LinkKind::Telephone) {
+        return std::nullopt;
+    }
+    return address.text;
+}
+
 bool linkConfigured(const UrlSpec& url) {
     return !toAddress(url).isEmpty();
 }
@@ -30,11 +50,16 @@ bool linkOffered(const ProviderLink& link, const CustomCatalog& catalog) {
     return linkConfigured(link.url) && !catalog.label(link.menuLabel).text.isEmpty();
 }
 
-bool openConfirmedLink(const ProviderLink& link, int endCode, LinkOpener& opener) {
+LinkOpening openConfirmedLink(const ProviderLink& link, int endCode, LinkOpener& opener) {
     if (!confirmationOpensLink(endCode)) {
-        return false;
+        return LinkOpening::NotConfirmed;
     }
-    return opener.openLink(toAddress(link.url));
+    return opener.openLink(linkAddress(link.url)) == LinkResult::Opened ? LinkOpening::Opened
+                                                                        : LinkOpening::Failed;
+}
+
+QString linkFailureText(const CustomCatalog& catalog, const LinkAddress& address) {
+    return catalog.text(TextKey::ResultViewTextErrorLinkNotOpened) + u'\n' + address.text;
 }
 
 } // namespace velotrix

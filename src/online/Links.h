@@ -3,14 +3,15 @@
 #pragma once
 
 #include "custom/CustomCatalog.h"
+#include "platform/LinkOpener.h"
 #include "shell/Navigation.h"
 
 #include <QString>
+#include <optional>
 
 namespace velotrix {
 
 class CustomizationDocument;
-class LinkOpener;
 
 struct ProviderLink {
     UrlSpec url;
@@ -25,6 +26,15 @@ ProviderLink onlineHelpLink(const CustomizationDocument& document);
 // index 0 ... 3 for news 1 ... 4; clamped to that range.
 ProviderLink newsLink(const CustomizationDocument& document, int index);
 
+// The address a link opens: for the scheme "phone" the telephone number as configured; for
+// any other the web address of toAddress, where "http" or "https" written in capitals counts
+// as itself in lower case (a scheme is not case-sensitive, and its default port must follow).
+LinkAddress linkAddress(const UrlSpec& url);
+
+// The number a link would call (its scheme is "phone"), which every confirmation before it
+// shows; nullopt for a web link.
+std::optional<QString> numberToCall(const UrlSpec& url);
+
 // The link has an address text (toAddress is not empty).
 bool linkConfigured(const UrlSpec& url);
 // Configured, and its menu label's text is not empty.
@@ -36,8 +46,19 @@ constexpr bool confirmationOpensLink(int endCode) {
     return endCode == endcode::next;
 }
 
+enum class LinkOpening {
+    NotConfirmed, // the confirmation did not end with Next: nothing was handed over
+    Opened,
+    Failed, // refused or without a handler: the user must be told (linkFailureText)
+};
+
 // After the confirmation ended with endCode: opens the link's address when the end code is
-// Next; returns whether the opener took it.
-bool openConfirmedLink(const ProviderLink& link, int endCode, LinkOpener& opener);
+// Next.
+LinkOpening openConfirmedLink(const ProviderLink& link, int endCode, LinkOpener& opener);
+
+// What the user is told about an address that could not be opened: the catalogue's
+// ResultViewTextErrorLinkNotOpened, a line feed and the address or telephone number as
+// configured.
+QString linkFailureText(const CustomCatalog& catalog, const LinkAddress& address);
 
 } // namespace velotrix

@@ -1,6 +1,7 @@
 #include "online/ResultLinks.h"
 
 #include "custom/CustomizationDocument.h"
+#include "online/Links.h"
 #include "store/TokenStore.h"
 
 namespace velotrix {
@@ -10,10 +11,11 @@ ResultTokenValues resultTokenValues(ResultMode mode, const TokenStore& store) {
     return {applicationOptions(mode, settings), settings.serialNumber(), store.userId()};
 }
 
-QString resultLinkAddress(ResultMode mode, const CustomizationDocument& document,
-                          const ResultTokenValues& token, const ResultCode& result) {
+LinkAddress resultLinkAddress(ResultMode mode, const CustomizationDocument& document,
+                              const ResultTokenValues& token, const ResultCode& result) {
     const bool signature = isSignatureMode(mode);
-    QString address = toAddress(signature ? document.eSignatureUrl : document.eBankingUrl);
+    LinkAddress link = linkAddress(signature ? document.eSignatureUrl : document.eBankingUrl);
+    QString& address = link.text;
     CustomCatalog::replacePlaceholder(address, u"%_serialNumber_%", token.serialNumber);
     CustomCatalog::replacePlaceholder(address, signature ? u"%_sg_%" : u"%_otp_%", result.code);
     if (signature) {
@@ -28,7 +30,7 @@ QString resultLinkAddress(ResultMode mode, const CustomizationDocument& document
     if ((token.options & OptionUsesUserId) != 0) {
         CustomCatalog::replacePlaceholder(address, u"%_userId_%", token.userId);
     }
-    return address;
+    return link;
 }
 
 } // namespace velotrix

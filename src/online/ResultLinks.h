@@ -2,6 +2,7 @@
 #pragma once
 
 #include "online/ResultPath.h"
+#include "platform/LinkOpener.h"
 
 #include <QString>
 #include <array>
@@ -32,7 +33,7 @@ struct ResultCode {
     int dataFieldCount = 0;
 };
 
-// The address of the mode's page: toAddress of eBankingUrl (One-Time Password, E-Banking) or
+// The address of the mode's page: linkAddress of eBankingUrl (One-Time Password, E-Banking) or
 // eSignatureUrl (Signature, E-Signature), then, one after the other over the whole text:
 // %_serialNumber_%; %_otp_% or, in the signature modes, %_sg_%; in the signature modes
 // %_dtf1_% always and %_dtf2_% ... %_dtf8_% up to the data field count; and %_userId_% only
@@ -40,7 +41,7 @@ struct ResultCode {
 // value inserted earlier that contains a later placeholder is replaced again by that later
 // one; a value containing an earlier placeholder stays as it is. Placeholders without a
 // value stay as typed. Values are inserted as they are, without percent-encoding.
-QString resultLinkAddress(ResultMode mode, const CustomizationDocument& document,
-                          const ResultTokenValues& token, const ResultCode& result);
+LinkAddress resultLinkAddress(ResultMode mode, const CustomizationDocument& document,
+                              const ResultTokenValues& token, const ResultCode& result);
 
 } // namespace velotrix

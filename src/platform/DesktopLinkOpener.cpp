@@ -4,9 +4,8 @@
 
 namespace velotrix {
 
-// Whether a handler could be started is deliberately not reported.
-void DesktopLinkOpener::open(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+bool DesktopLinkOpener::open(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace velotrix

@@ -1,59 +1,64 @@
 #include "platform/LinkOpener.h"
 
+#include <QByteArray>
+#include <algorithm>
+
 namespace velotrix {
 
 namespace {
 
-bool isWebAddress(const QString& address) {
-    if (!address.startsWith(u"http://") && !address.startsWith(u"https://")) {
-        return false;
-    }
-    const QUrl url(address, QUrl::TolerantMode);
-    return url.isValid() && !url.host().isEmpty();
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-bool isTelephoneNumber(const QString& address) {
-    bool hasDigit = false;
-    for (qsizetype i = 0; i < address.size(); ++i) {
-        const QChar c = address.at(i);
-        if (c >= u'0' && c <= u'9') {
-            hasDigit = true;
-        } else if (c == u'+') {
-            if (i != 0) {
-                return false;
-            }
-        } else if (!QStringView(u" -.()*#").contains(c)) {
-            return false;
-        }
+std::optional<QUrl> webLink(const QString& address) {
+    // A scheme is not case-sensitive; QUrl writes it in lower case.
+    if (!address.startsWith(u"http://", Qt::CaseInsensitive) &&
+        !address.startsWith(u"https://", Qt::CaseInsensitive)) {
+        return std::nullopt;
     }
-    return hasDigit;
+    QUrl url(address, QUrl::TolerantMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+std::optional<QUrl> telephoneLink(const QString& number) {
+    constexpr QStringView telScheme = u"tel:";
+    QStringView rest(number);
+    if (rest.startsWith(telScheme, Qt::CaseInsensitive)) {
+        rest = rest.sliced(telScheme.size());
+    }
+    const QByteArray bytes = rest.toUtf8();
+    if (!std::any_of(bytes.begin(), bytes.end(), isAsciiDigit)) {
+        return std::nullopt;
+    }
+    // The unreserved characters (letters, digits, "-._~") stay as they are in any URL.
+    const QByteArray encoded = "tel:" + bytes.toPercentEncoding("+*()");
+    QUrl url = QUrl::fromEncoded(encoded, QUrl::StrictMode);
+    if (!url.isValid()) {
+        return std::nullopt;
+    }
+    return url;
 }
 
 } // namespace
 
-std::optional<QUrl> openableLink(const QString& address) {
-    if (isWebAddress(address)) {
-        return QUrl(address, QUrl::TolerantMode);
-    }
-    if (isTelephoneNumber(address)) {
-        QUrl url;
-        url.setScheme(QStringLiteral("tel"));
-        url.setPath(address, QUrl::DecodedMode);
-        return url;
-    }
-    return std::nullopt;
+std::optional<QUrl> openableLink(const LinkAddress& address) {
+    return address.kind == LinkKind::Telephone ? telephoneLink(address.text)
+                                               : webLink(address.text);
 }
 
-bool LinkOpener::openLink(const QString& address) {
+LinkResult LinkOpener::openLink(const LinkAddress& address) {
     noteRequest(address);
     const std::optional<QUrl> url = openableLink(address);
     if (!url) {
-        return false;
+        return LinkResult::Refused;
     }
-    open(*url);
-    return true;
+    return open(*url) ? LinkResult::Opened : LinkResult::NoHandler;
 }
 
-void LinkOpener::noteRequest(const QString&) {}
+void LinkOpener::noteRequest(const LinkAddress&) {}
 
 } // namespace velotrix

@@ -10,39 +10,69 @@
 
 namespace velotrix {
 
-// The URL under which an address text may be opened, or nothing when it must not be opened:
-// - a web address: starts with "http://" or "https://" (lower case only, as the
-//   customization spells its schemes), parses as a URL and names a host;
-// - a telephone number: at least one digit, otherwise only the characters "+ -.()*#", a "+"
-//   only first; handed over unchanged as a "tel:" URL (characters a URL cannot carry, such
-//   as the blank and "#", percent-encoded).
-// Everything else, the empty text included, is refused.
-std::optional<QUrl> openableLink(const QString& address);
+// What an address text is; the customization's scheme decides, never the text itself.
+enum class LinkKind { Web, Telephone };
 
-// The device's opener. openLink returns at once and reports nothing to the user; its result
-// only says whether the address was handed over.
+struct LinkAddress {
+    LinkKind kind = LinkKind::Web;
+    QString text; // a web address, or a telephone number as configured
+
+    bool operator==(const LinkAddress&) const = default;
+};
+
+// The URL under which an address may be opened, or nothing when it must not be opened:
+// - a web address: its scheme is "http" or "https" in any case, it parses as a URL and names
+//   a host;
+// - a telephone number: it holds at least one digit after an optional leading "tel:" (in any
+//   case), which is dropped; it goes over as a "tel:" URL in which every character but the
+//   digits, the ASCII letters (vanity numbers, pause letters), "+*-.()" and "_~" is
+//   percent-encoded in UTF-8, so that blanks, "," pauses, "#" extensions and anything else
+//   reach the dialler as written.
+// Everything else, the empty text included, is refused.
+std::optional<QUrl> openableLink(const LinkAddress& address);
+
+// How handing an address over ended.
+enum class LinkResult {
+    Opened,    // a handler took it
+    Refused,   // the address cannot be opened (openableLink)
+    NoHandler, // nothing on this system opens such a URL
+};
+
+// The device's opener. openLink returns at once, without waiting for the handler; the user is
+// told about what could not be opened by the caller.
 class LinkOpener {
 public:
     virtual ~LinkOpener() = default;
 
-    bool openLink(const QString& address);
+    LinkResult openLink(const LinkAddress& address);
 
 protected:
     // Every address a caller asked to open, before the check (for recording openers).
-    virtual void noteRequest(const QString& address);
-    // Only URLs that passed openableLink arrive here.
-    virtual void open(const QUrl& url) = 0;
+    virtual void noteRequest(const LinkAddress& address);
+    // Only URLs that passed openableLink arrive here; false when no handler took it.
+    virtual bool open(const QUrl& url) = 0;
 };
 
 // For tests: records what was asked for and what would have been opened, opens nothing.
 class RecordingLinkOpener final : public LinkOpener {
 public:
-    QStringList requested;
+    QStringList requested; // the address texts
+    QList<LinkAddress> requestedLinks;
     QList<QUrl> opened;
+    bool handlerAvailable = true; // false: every URL finds no handler
 
 protected:
-    void noteRequest(const QString& address) override { requested.append(address); }
-    void open(const QUrl& url) override { opened.append(url); }
+    void noteRequest(const LinkAddress& address) override {
+        requested.append(address.text);
+        requestedLinks.append(address);
+    }
+    bool open(const QUrl& url) override {
+        if (!handlerAvailable) {
+            return false;
+        }
+        opened.append(url);
+        return true;
+    }
 };
 
 } // namespace velotrix

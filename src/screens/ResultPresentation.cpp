@@ -106,18 +106,24 @@ MessageContent messageContent(const ResultMessage& message, const CustomCatalog&
     return content;
 }
 
-void presentResult(ResultMode mode, const ResultCode& result, const ResultTokenValues& token,
-                   const CustomizationDocument& document, Clipboard& clipboard, LinkOpener& opener,
-                   const ShowResultMessage& show) {
+std::optional<LinkAddress> presentResult(ResultMode mode, const ResultCode& result,
+                                         const ResultTokenValues& token,
+                                         const CustomizationDocument& document,
+                                         Clipboard& clipboard, LinkOpener& opener,
+                                         const ShowResultMessage& show) {
     clipboard.copyCode(result.code);
     const ResultPath path = chooseResultPath(mode, token.options);
     if (const std::optional<ResultMessage> message = resultMessage(mode, path, result)) {
         const int endCode = show(*message);
         if (path == ResultPath::Offline || !confirmationOpensLink(endCode)) {
-            return;
+            return std::nullopt;
         }
     }
-    opener.openLink(resultLinkAddress(mode, document, token, result));
+    const LinkAddress page = resultLinkAddress(mode, document, token, result);
+    if (opener.openLink(page) == LinkResult::Opened) {
+        return std::nullopt;
+    }
+    return page;
 }
 
 } // namespace velotrix

@@ -16,7 +16,6 @@
 namespace velotrix {
 
 class Clipboard;
-class LinkOpener;
 
 // One message screen showing a code; the texts are catalogue entries, read by the screen.
 struct ResultMessage {
@@ -47,9 +46,12 @@ MessageContent messageContent(const ResultMessage& message, const CustomCatalog&
 using ShowResultMessage = std::function<int(const ResultMessage&)>;
 
 // Runs the whole procedure. The opener is called with the address even when it is empty
-// (the opener refuses it).
-void presentResult(ResultMode mode, const ResultCode& result, const ResultTokenValues& token,
-                   const CustomizationDocument& document, Clipboard& clipboard, LinkOpener& opener,
-                   const ShowResultMessage& show);
+// (the opener refuses it). Returns the page's address when it was to be opened and could not
+// be, so that the caller tells the user (linkFailureText); nullopt otherwise.
+std::optional<LinkAddress> presentResult(ResultMode mode, const ResultCode& result,
+                                         const ResultTokenValues& token,
+                                         const CustomizationDocument& document,
+                                         Clipboard& clipboard, LinkOpener& opener,
+                                         const ShowResultMessage& show);
 
 } // namespace velotrix

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "custom/CustomCatalog.h"
+#include "platform/LinkOpener.h"
 #include "screens/MessageContent.h"
 
 #include <QString>
@@ -12,5 +13,10 @@ namespace velotrix {
 // the message, soft key set Back, no self-closing.
 MessageContent screenMessage(const CustomCatalog& catalogue, TextKey title, ImageKey image,
                              const QString& label);
+
+// The message after a confirmed link could not be opened: the confirmation's title and
+// picture over linkFailureText (the address or the number), soft key set Back.
+MessageContent linkFailureMessage(const MessageContent& confirmation,
+                                  const CustomCatalog& catalogue, const LinkAddress& address);
 
 } // namespace velotrix

@@ -75,7 +75,7 @@ TEST(CustomCatalogKeys, NamesMatchEnumeratorsAtBothEndsOfEachTable) {
 
 TEST(CustomCatalogKeys, CountsCoverSevenSectionStylesAndTheTables) {
     EXPECT_EQ(CustomCatalog::labelCount, 72);
-    EXPECT_EQ(CustomCatalog::textCount, 85);
+    EXPECT_EQ(CustomCatalog::textCount, 86);
     EXPECT_EQ(CustomCatalog::imageCount, 17);
     EXPECT_EQ(static_cast<int>(LabelKey::VelotrixViewLabelOTPMenu), 7);
     EXPECT_EQ(static_cast<int>(LabelKey::ChangePasswordViewLabelConfirmPasswordSectionTitle) + 1,

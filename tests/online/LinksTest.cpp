@@ -71,17 +71,75 @@ TEST(LinksTest, ConfirmedLinkOpensOnNextOnly) {
 
     RecordingLinkOpener opener;
     for (const int endCode : {endcode::back, 0, 2, 4, 5}) {
-        EXPECT_FALSE(openConfirmedLink(onlineHelpLink(document), endCode, opener));
+        EXPECT_EQ(openConfirmedLink(onlineHelpLink(document), endCode, opener),
+                  LinkOpening::NotConfirmed);
     }
     EXPECT_TRUE(opener.requested.isEmpty());
 
     // Without a port, the https address carries 443 before the path.
-    EXPECT_TRUE(openConfirmedLink(onlineHelpLink(document), endcode::next, opener));
-    EXPECT_TRUE(openConfirmedLink(newsLink(document, 0), endcode::next, opener));
+    EXPECT_EQ(openConfirmedLink(onlineHelpLink(document), endcode::next, opener),
+              LinkOpening::Opened);
+    EXPECT_EQ(openConfirmedLink(newsLink(document, 0), endcode::next, opener), LinkOpening::Opened);
     ASSERT_EQ(opener.opened.size(), 2);
     EXPECT_EQ(opener.opened[0].toString(), QStringLiteral("https://help.example:443/h"));
     EXPECT_EQ(opener.opened[1].scheme(), QStringLiteral("tel"));
     EXPECT_EQ(opener.opened[1].path(), QStringLiteral("+41 44 1"));
+}
+
+// What the customization's scheme makes of a link: a telephone number, or a web address whose
+// scheme in capitals counts as its lower-case self.
+TEST(LinksTest, TheSchemeDecidesWhatALinkIs) {
+    struct Case {
+        const char* name;
+        UrlSpec url;
+        LinkAddress address;
+        std::optional<QString> number;
+    };
+    const Case cases[] = {
+        {"https",
+         {QStringLiteral("https"), QStringLiteral("h.example"), 0, QStringLiteral("/p"), {}},
+         {LinkKind::Web, QStringLiteral("https://h.example:443/p")},
+         std::nullopt},
+        {"https_in_capitals_keeps_its_port",
+         {QStringLiteral("HTTPS"), QStringLiteral("h.example"), 0, QStringLiteral("/p"), {}},
+         {LinkKind::Web, QStringLiteral("https://h.example:443/p")},
+         std::nullopt},
+        {"http_in_mixed_case",
+         {QStringLiteral("Http"), QStringLiteral("h.example"), 8080, QStringLiteral("/p"), {}},
+         {LinkKind::Web, QStringLiteral("http://h.example:8080/p")},
+         std::nullopt},
+        {"phone",
+         {QStringLiteral("phone"), {}, 0, {}, QStringLiteral("0800 123 456 p 99")},
+         {LinkKind::Telephone, QStringLiteral("0800 123 456 p 99")},
+         QStringLiteral("0800 123 456 p 99")},
+        {"incomplete", {}, {LinkKind::Web, QString()}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(linkAddress(c.url), c.address);
+        EXPECT_EQ(numberToCall(c.url), c.number);
+    }
+}
+
+TEST(LinksTest, WhatCannotBeOpenedIsReportedWithItsAddress) {
+    CustomizationDocument document;
+    document.onlineNewsUrls[0] = {
+        QStringLiteral("https"), QStringLiteral("news.example"), 0, QStringLiteral("/n"), {}};
+    document.onlineNewsUrls[1] = {QStringLiteral("phone"), {}, 0, {}, QStringLiteral("+()")};
+    RecordingLinkOpener opener;
+    opener.handlerAvailable = false;
+    EXPECT_EQ(openConfirmedLink(newsLink(document, 0), endcode::next, opener), LinkOpening::Failed);
+    opener.handlerAvailable = true;
+    EXPECT_EQ(openConfirmedLink(newsLink(document, 1), endcode::next, opener), LinkOpening::Failed);
+    EXPECT_TRUE(opener.opened.isEmpty());
+
+    const CustomCatalog& catalog = document.catalog;
+    EXPECT_EQ(catalog.text(TextKey::ResultViewTextErrorLinkNotOpened),
+              QStringLiteral("The link could not be opened."));
+    EXPECT_EQ(linkFailureText(catalog, linkAddress(document.onlineNewsUrls[0])),
+              QStringLiteral("The link could not be opened.\nhttps://news.example:443/n"));
+    EXPECT_EQ(linkFailureText(catalog, linkAddress(document.onlineNewsUrls[1])),
+              QStringLiteral("The link could not be opened.\n+()"));
 }
 
 } // namespace

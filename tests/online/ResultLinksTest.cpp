@@ -18,7 +18,7 @@ protected:
     ResultCode result;
 
     QString address(ResultMode mode) const {
-        return resultLinkAddress(mode, document, token, result);
+        return resultLinkAddress(mode, document, token, result).text;
     }
 };
 

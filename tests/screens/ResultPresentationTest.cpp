@@ -37,11 +37,11 @@ protected:
 
     void present(ResultMode mode, uint8_t options, int answer) {
         token.options = options;
-        presentResult(mode, result, token, document, clipboard, opener,
-                      [&](const ResultMessage& message) {
-                          shown.push_back(message);
-                          return answer;
-                      });
+        notOpened = presentResult(mode, result, token, document, clipboard, opener,
+                                  [&](const ResultMessage& message) {
+                                      shown.push_back(message);
+                                      return answer;
+                                  });
     }
 
     CustomizationDocument document;
@@ -50,6 +50,7 @@ protected:
     RecordingClipboard clipboard;
     RecordingLinkOpener opener;
     std::vector<ResultMessage> shown;
+    std::optional<LinkAddress> notOpened;
 };
 
 TEST_F(ResultPresentationTest, OfflineShowsTheCodeWithDoneAndOpensNothing) {
@@ -78,6 +79,7 @@ TEST_F(ResultPresentationTest, OnlineAtOnceShowsNothingAndOpensTheFilledPage) {
     EXPECT_EQ(opener.requested,
               QStringList{QStringLiteral("https://bank.example:443/b?otp=12345678")});
     EXPECT_EQ(opener.opened.size(), 1);
+    EXPECT_FALSE(notOpened.has_value());
 }
 
 TEST_F(ResultPresentationTest, ConfirmationOpensOnlyOnNext) {
@@ -106,6 +108,22 @@ TEST_F(ResultPresentationTest, IncompletePageStillReachesTheOpener) {
     present(ResultMode::Otp, goesOnline, endcode::next);
     EXPECT_EQ(opener.requested, QStringList{QString()});
     EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_EQ(notOpened, (LinkAddress{LinkKind::Web, QString()}));
+}
+
+TEST_F(ResultPresentationTest, APageWithoutAHandlerIsHandedBackAndAPhonePageIsCalled) {
+    opener.handlerAvailable = false;
+    present(ResultMode::EBanking, 0, endcode::back);
+    EXPECT_EQ(notOpened, (LinkAddress{LinkKind::Web,
+                                      QStringLiteral("https://bank.example:443/b?otp=12345678")}));
+
+    opener.handlerAvailable = true;
+    document.eBankingUrl = {QStringLiteral("phone"), {}, 0, {}, QStringLiteral("0800 %_otp_%")};
+    present(ResultMode::EBanking, 0, endcode::back);
+    EXPECT_FALSE(notOpened.has_value());
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.front().toString(QUrl::FullyEncoded),
+              QStringLiteral("tel:0800%2012345678"));
 }
 
 struct MessageRow {

@@ -34,6 +34,7 @@ MessageContent newsConfirmation(const CustomCatalog& catalogue, const NewsEntry&
     content.image = catalogue.image(ImageKey::VelotrixAboutViewImageOnlineNews);
     content.fallbackPicture = catalogue.builtinPicture(ImageKey::VelotrixAboutViewImageOnlineNews);
     content.label = catalogue.label(entry.link.menuLabel).text;
+    content.value = numberToCall(entry.link.url);
     content.bottomText = catalogue.text(entry.link.confirmationText);
     content.softKeys = entry.link.softKeys;
     return content;

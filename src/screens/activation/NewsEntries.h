@@ -27,7 +27,8 @@ std::vector<NewsEntry> usableNewsEntries(const CustomizationDocument& document);
 int newsPosition(const std::vector<NewsEntry>& entries, int command);
 
 // The confirmation before an entry opens: the news menu's title and picture, the entry's label,
-// the news confirmation text at the bottom, Back and Next.
+// as value the number to call for a telephone link, the news confirmation text at the bottom,
+// Back and Next.
 MessageContent newsConfirmation(const CustomCatalog& catalogue, const NewsEntry& entry);
 
 } // namespace velotrix

@@ -2,6 +2,7 @@
 
 #include "screens/FormControls.h"
 #include "screens/ResultView.h"
+#include "screens/ScreenMessages.h"
 #include "shell/Application.h"
 #include "ui/ChoiceEntry.h"
 #include "ui/TitleBar.h"
@@ -82,9 +83,14 @@ bool SelectOnlineNewsView::openEntry(int position) {
     m_selection.select(position);
     drawSelection();
     const NewsEntry& entry = m_entries[static_cast<std::size_t>(position)];
-    const int code =
-        showMessage(environment(), newsConfirmation(environment().catalogue, entry), this);
-    openConfirmedLink(entry.link, code, m_app.linkOpener());
+    const MessageContent confirmation = newsConfirmation(environment().catalogue, entry);
+    int code = showMessage(environment(), confirmation, this);
+    if (openConfirmedLink(entry.link, code, m_app.linkOpener()) == LinkOpening::Failed) {
+        code = showMessage(
+            environment(),
+            linkFailureMessage(confirmation, environment().catalogue, linkAddress(entry.link.url)),
+            this);
+    }
     if (code == endcode::closed) {
         return false;
     }

@@ -18,6 +18,7 @@ MessageContent onlineHelpConfirmation(const CustomizationDocument& document) {
     content.title = catalogue.text(TextKey::VelotrixAboutViewTextTitle);
     content.image = catalogue.image(ImageKey::VelotrixAboutViewImageOnlineHelp);
     content.fallbackPicture = informationPicture;
+    content.value = numberToCall(link.url);
     content.bottomText = catalogue.text(link.confirmationText);
     content.softKeys = link.softKeys;
     return content;

@@ -2,6 +2,7 @@
 
 #include "online/Links.h"
 #include "screens/ResultView.h"
+#include "screens/ScreenMessages.h"
 #include "screens/menus/OnlineHelp.h"
 #include "shell/Application.h"
 
@@ -15,9 +16,16 @@ VelotrixAboutView::VelotrixAboutView(Application& app, MenuScreens screens, QWid
 
 int VelotrixAboutView::confirmAndOpenHelp() {
     Application& app = application();
-    const int code = showMessage(environment(), onlineHelpConfirmation(app.document()), this);
-    openConfirmedLink(onlineHelpLink(app.document()), code, app.linkOpener());
-    return code;
+    const ProviderLink link = onlineHelpLink(app.document());
+    const MessageContent confirmation = onlineHelpConfirmation(app.document());
+    const int code = showMessage(environment(), confirmation, this);
+    if (openConfirmedLink(link, code, app.linkOpener()) != LinkOpening::Failed) {
+        return code;
+    }
+    const int told =
+        showMessage(environment(),
+                    linkFailureMessage(confirmation, app.catalogue(), linkAddress(link.url)), this);
+    return closedBySystem(told) ? told : code;
 }
 
 int VelotrixAboutView::openScreenOf(int command) {

@@ -1,5 +1,6 @@
 #include "screens/token/EnterParametersView.h"
 
+#include "online/Links.h"
 #include "online/ResultLinks.h"
 #include "screens/FormControls.h"
 #include "screens/ResultPresentation.h"
@@ -234,13 +235,16 @@ void EnterParametersView::presentCode(const GeneratedCode& code, const DataField
     result.dataFieldCount = settings.dataFieldCount();
     const ShowResultMessage show =
         resultMessageOn(environment(), settings.resultDisplayMilliseconds(), this);
-    presentResult(*mode, result, resultTokenValues(*mode, store), m_app.document(),
-                  m_app.clipboard(), m_app.linkOpener(),
-                  [this, &show](const ResultMessage& message) {
-                      const int endCode = show(message);
-                      noteNestedEnd(endCode);
-                      return endCode;
-                  });
+    const std::optional<LinkAddress> notOpened = presentResult(
+        *mode, result, resultTokenValues(*mode, store), m_app.document(), m_app.clipboard(),
+        m_app.linkOpener(), [this, &show](const ResultMessage& message) {
+            const int endCode = show(message);
+            noteNestedEnd(endCode);
+            return endCode;
+        });
+    if (notOpened && !m_closedBySystem) {
+        showScreenMessage(linkFailureText(environment().catalogue, *notOpened));
+    }
 }
 
 void EnterParametersView::openTokenInformation(const TokenInformation& info) {

@@ -127,6 +127,49 @@ TEST_F(InformationViewsTest, SingleNewsEntryIsConfirmedAtOnceWithoutTheList) {
               QStringList{QStringLiteral("https://news.example:443/latest")});
 }
 
+// A telephone entry's confirmation shows the number it would call; an entry that cannot be
+// opened says so with its address, and the list stays.
+TEST_F(InformationViewsTest, WhatCannotBeOpenedIsShownWithItsAddressOrNumber) {
+    configureNews({3, 4});
+    app().document().onlineNewsUrls[3].phone = QStringLiteral("+41443334455,,12#");
+    fixture.linkOpener().handlerAvailable = false;
+    const QString notOpened = app().catalogue().text(TextKey::ResultViewTextErrorLinkNotOpened);
+    QStringList values;
+    QStringList failures;
+    const auto confirm = [&](ScreenBase& message) {
+        values.append(ScreenDriver::textOf(message, resultcontrol::value));
+        ScreenDriver::pressSoftKey(message, 1);
+    };
+    const auto failure = [&](ScreenBase& message) {
+        failures.append(ScreenDriver::textOf(message, resultcontrol::label));
+        EXPECT_EQ(ScreenDriver::textOf(message, titleBarControlId),
+                  app().catalogue().label(LabelKey::VelotrixAboutViewLabelOnlineNewsMenu).text);
+        EXPECT_EQ(message.commandBar()->commandAt(0), command::back);
+        ScreenDriver::pressSoftKey(message, 0);
+    };
+    driver.expect(ScreenId::SelectOnlineNewsView, [](ScreenBase& screen) {
+        QTest::mouseClick(ScreenDriver::control(screen, 1063), Qt::LeftButton);
+        QTest::mouseClick(ScreenDriver::control(screen, 1062), Qt::LeftButton);
+        EXPECT_TRUE(screen.isVisible());
+        ScreenDriver::pressSoftKey(screen, 0);
+    });
+    driver.expect(ScreenId::ResultView, confirm);
+    driver.expect(ScreenId::ResultView, failure);
+    driver.expect(ScreenId::ResultView, confirm);
+    driver.expect(ScreenId::ResultView, failure);
+    SelectOnlineNewsView view(app());
+    EXPECT_EQ(view.exec(), endcode::left);
+    expectClean();
+    EXPECT_EQ(values, (QStringList{QStringLiteral("+41443334455,,12#"), QString()}));
+    EXPECT_EQ(failures,
+              (QStringList{notOpened + QStringLiteral("\n+41443334455,,12#"),
+                           notOpened + QStringLiteral("\nhttps://news.example:443/latest")}));
+    EXPECT_EQ(
+        fixture.linkOpener().requestedLinks,
+        (QList<LinkAddress>{{LinkKind::Telephone, QStringLiteral("+41443334455,,12#")},
+                            {LinkKind::Web, QStringLiteral("https://news.example:443/latest")}}));
+}
+
 TEST_F(InformationViewsTest, ProviderInformationShowsItsLinesAndEveryKeyClosesIt) {
     for (const int key : {Qt::Key_F1, Qt::Key_F5}) {
         ScreenDriver run;

@@ -349,6 +349,43 @@ TEST_F(MenuScreensTest, OnlineHelpOpensItsAddressOnlyAfterNext) {
     }
 }
 
+// A help link that calls a number shows the number before calling it; when nothing can call
+// it, the user is told so with the number, and the menu stays.
+TEST_F(MenuScreensTest, OnlineHelpThatCannotBeOpenedSaysSoWithTheNumber) {
+    const CustomCatalog& catalogue = app().catalogue();
+    app().document().onlineHelpUrl = {
+        QStringLiteral("phone"), {}, 0, {}, QStringLiteral("0800 123 456 p 99")};
+    fixture.linkOpener().handlerAvailable = false;
+    QString numberShown;
+    QString failure;
+    driver
+        .expect(ScreenId::VelotrixAboutView,
+                [](ScreenBase& menu) {
+                    tap(menu, menucommand::onlineHelp);
+                    EXPECT_TRUE(menu.isVisible());
+                    ScreenDriver::pressSoftKey(menu, leftKey);
+                })
+        .expect(ScreenId::ResultView,
+                [&](ScreenBase& message) {
+                    numberShown = ScreenDriver::textOf(message, resultcontrol::value);
+                    ScreenDriver::pressSoftKey(message, rightKey);
+                })
+        .expect(ScreenId::ResultView, [&](ScreenBase& message) {
+            failure = ScreenDriver::textOf(message, resultcontrol::label);
+            const MessageContent& content = qobject_cast<ResultView*>(&message)->content();
+            EXPECT_EQ(content.title, catalogue.text(TextKey::VelotrixAboutViewTextTitle));
+            EXPECT_EQ(content.softKeys, SoftKeySet::Back);
+            ScreenDriver::pressSoftKey(message, leftKey);
+        });
+    VelotrixAboutView menu(app());
+    EXPECT_EQ(menu.exec(), endcode::left);
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
+    EXPECT_EQ(numberShown, QStringLiteral("0800 123 456 p 99"));
+    EXPECT_EQ(failure, catalogue.text(TextKey::ResultViewTextErrorLinkNotOpened) +
+                           QStringLiteral("\n0800 123 456 p 99"));
+    EXPECT_EQ(fixture.linkOpener().requested, QStringList{QStringLiteral("0800 123 456 p 99")});
+}
+
 // What the settings menu does once the screen of an item ends: a completed operation ends it;
 // a token that must be activated ends it after Change Password and after anything opened with
 // the action key, not after a tap on another item.

@@ -7,6 +7,7 @@
 #include "store/TokenSettings.h"
 #include "ui/ControlIdentity.h"
 #include "ui/InputField.h"
+#include "ui/TitleBar.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -307,6 +308,30 @@ TEST_F(EnterParametersViewTest, EBankingOpensTheProvidersPageWithTheCodeAndSeria
         QStringList{
             QStringLiteral("http://127.0.0.1:8480/ebanking?serial=%1&otp=%2").arg(serial(), code)});
     EXPECT_EQ(serial(), QStringLiteral("VLX1234567"));
+}
+
+// Without a browser the user learns that the page did not open, and which page it was.
+TEST_F(EnterParametersViewTest, APageThatCannotBeOpenedIsShownWithItsAddress) {
+    fixture.linkOpener().handlerAvailable = false;
+    QString failure;
+    QString title;
+    driver
+        .expect(ScreenId::EnterParametersView,
+                [&](ScreenBase& screen) { typeAndNext(screen, id::passwordField, password()); })
+        .expect(ScreenId::ResultView, [&](ScreenBase& screen) {
+            failure = messageLabel(screen);
+            title = ScreenDriver::textOf(screen, titleBarControlId);
+            ScreenDriver::pressSoftKey(screen, 0);
+        });
+    EXPECT_EQ(run(EnterMode::EBanking), endcode::left);
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
+    ASSERT_EQ(fixture.clipboard().placed.size(), 1);
+    const QString code = QString::fromLatin1(fixture.clipboard().placed.front());
+    const CustomCatalog& catalogue = fixture.app().catalogue();
+    EXPECT_EQ(failure, catalogue.text(TextKey::ResultViewTextErrorLinkNotOpened) +
+                           QStringLiteral("\nhttp://127.0.0.1:8480/ebanking?serial=%1&otp=%2")
+                               .arg(serial(), code));
+    EXPECT_EQ(title, catalogue.text(TextKey::EnterParametersViewTextTitleEBanking));
 }
 
 TEST_F(EnterParametersViewTest, ESignatureOpensTheProvidersPageWithSignatureAndDataField) {
