@@ -2,6 +2,7 @@
 
 #include "shell/CommandBar.h"
 #include "shell/ScreenRules.h"
+#include "shell/ScreenScrollBar.h"
 #include "ui/CStaticEx.h"
 #include "ui/CaptionPainting.h"
 #include "ui/ControlIdentity.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QScrollBar>
 #include <algorithm>
 
 namespace velotrix {
@@ -179,47 +179,26 @@ void ScreenBase::showScrollBar() {
         return;
     }
     if (m_scrollBar == nullptr) {
-        m_scrollBar = new QScrollBar(Qt::Vertical, this);
-        m_scrollBar->setObjectName(QStringLiteral("verticalScrollBar"));
-        // A drag moves the content only when the box is released.
-        m_scrollBar->setTracking(false);
+        m_scrollBar = new ScreenScrollBar(
+            [this](ScrollRequest request, int boxPosition) { scrollBy(request, boxPosition); },
+            this);
         const int width = m_scrollBar->sizeHint().width();
         m_scrollBar->setGeometry(m_env.clientSize.width() - width, 0, width,
                                  m_env.clientSize.height());
-        connect(m_scrollBar, &QScrollBar::actionTriggered, this, [this](int action) {
-            switch (action) {
-            case QAbstractSlider::SliderSingleStepSub:
-                scrollBy(ScrollRequest::LineUp);
-                break;
-            case QAbstractSlider::SliderSingleStepAdd:
-                scrollBy(ScrollRequest::LineDown);
-                break;
-            case QAbstractSlider::SliderPageStepSub:
-                scrollBy(ScrollRequest::PageUp);
-                break;
-            case QAbstractSlider::SliderPageStepAdd:
-                scrollBy(ScrollRequest::PageDown);
-                break;
-            default:
-                break;
-            }
-        });
-        connect(m_scrollBar, &QScrollBar::sliderReleased, this,
-                [this] { scrollBy(ScrollRequest::BoxReleased, m_scrollBar->sliderPosition()); });
     }
-    m_scrollBar->setRange(0, m_scroll.range());
-    m_scrollBar->setPageStep(m_scroll.page());
-    m_scrollBar->setSingleStep(std::max(m_scroll.lineStep(), 1));
-    m_scrollBar->setSliderPosition(0);
+    m_scrollBar->showScrolling(m_scroll);
     m_scrollBar->show();
     m_scrollBar->raise();
+}
+
+QScrollBar* ScreenBase::scrollBar() const {
+    return m_scrollBar;
 }
 
 void ScreenBase::scrollBy(ScrollRequest request, int boxPosition) {
     const int offset = m_scroll.apply(request, boxPosition);
     if (m_scrollBar != nullptr) {
-        QSignalBlocker blocker(m_scrollBar);
-        m_scrollBar->setSliderPosition(m_scroll.position());
+        m_scrollBar->showPosition(m_scroll.position());
     }
     if (offset != 0) {
         m_client->scroll(0, -offset);

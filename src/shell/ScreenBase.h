@@ -20,6 +20,7 @@ namespace velotrix {
 
 class CStaticEx;
 class CommandBar;
+class ScreenScrollBar;
 class TitleBar;
 
 inline constexpr char screenCaption[] = "VELOTRIX V3.1";
@@ -63,7 +64,9 @@ public:
     void setUpScrolling(int contentHeight);
     void showScrollBar();
     const VerticalScroll& scrolling() const { return m_scroll; }
-    QScrollBar* scrollBar() const { return m_scrollBar; }
+    // The bar of showScrollBar (ScreenScrollBar.h), or null before and on a screen that does
+    // not scroll.
+    QScrollBar* scrollBar() const;
     // Moves the position and scrolls the client content and its controls by -d.
     void scrollBy(ScrollRequest request, int boxPosition = 0);
 
@@ -100,7 +103,7 @@ private:
     const ScreenEnvironment& m_env;
     QWidget* m_client;
     CommandBar* m_commandBar = nullptr;
-    QScrollBar* m_scrollBar = nullptr;
+    ScreenScrollBar* m_scrollBar = nullptr;
     std::optional<QImage> m_backgroundImage;
     QImage m_backgroundBitmap;
     std::vector<std::pair<int, QImage>> m_controlBrushes;

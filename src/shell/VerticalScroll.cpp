@@ -10,10 +10,15 @@ void VerticalScroll::setUp(int32_t clientHeight, int32_t contentHeight) {
     m_position = 0;
 }
 
+int32_t VerticalScroll::maximumPosition() const {
+    return scrolls() ? std::max(m_range - m_page + 1, 0) : 0;
+}
+
 int32_t VerticalScroll::apply(ScrollRequest request, int32_t boxPosition) {
-    const int32_t offset = offsetOf(request, boxPosition);
-    m_position += offset;
-    return offset;
+    const int32_t wanted = m_position + offsetOf(request, boxPosition);
+    const int32_t moved = std::clamp(wanted, 0, maximumPosition()) - m_position;
+    m_position += moved;
+    return moved;
 }
 
 int32_t VerticalScroll::offsetOf(ScrollRequest request, int32_t boxPosition) const {

@@ -3,12 +3,14 @@
 #include "shell/CommandBar.h"
 #include "ui/CStaticEx.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -237,7 +239,8 @@ TEST_F(ScreenBaseTest, ScrollingMovesTheControlsAndTheBarShowsThePosition) {
     screen.showScrollBar();
     ASSERT_NE(screen.scrollBar(), nullptr);
     EXPECT_TRUE(screen.scrollBar()->isVisible());
-    EXPECT_EQ(screen.scrollBar()->maximum(), 1000);
+    // The box reaches range - page + 1, as far as the content may go.
+    EXPECT_EQ(screen.scrollBar()->maximum(), 1000 - 346 + 1);
     EXPECT_EQ(screen.scrollBar()->pageStep(), 346);
     screen.scrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(screen.scrolling().position(), 346);
@@ -246,6 +249,60 @@ TEST_F(ScreenBaseTest, ScrollingMovesTheControlsAndTheBarShowsThePosition) {
     screen.scrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(screen.scrolling().position(), 296);
     EXPECT_EQ(row->y(), 200 - 296);
+    screen.done(0);
+}
+
+// Whatever moves the bar's box (a drag released past the end, the wheel, the context menu's
+// Top, Bottom and Scroll here) is one of the rules' requests: the content moves with the box
+// and never leaves the window.
+TEST_F(ScreenBaseTest, EveryMoveOfTheBarMovesTheContentWithIt) {
+    ScreenBase screen(ScreenId::ProviderInfoView, *env);
+    screen.show();
+    auto* row = new CStaticEx(QStringLiteral("r"), QRect(0, 0, 50, 20), screen.client(), 1000);
+    screen.setUpScrolling(1000); // page 346, line step 50, last position 655
+    screen.showScrollBar();
+    QScrollBar* bar = screen.scrollBar();
+    ASSERT_NE(bar, nullptr);
+    const auto expectAt = [&](int position, const char* after) {
+        EXPECT_EQ(screen.scrolling().position(), position) << after;
+        EXPECT_EQ(bar->sliderPosition(), position) << after;
+        EXPECT_EQ(bar->value(), position) << after;
+        EXPECT_EQ(row->y(), -position) << after;
+    };
+
+    // A drag released beyond the end (the box cannot be dragged there; a release reported
+    // there is held at the end).
+    bar->setSliderDown(true);
+    bar->setSliderPosition(5000);
+    bar->setSliderDown(false);
+    expectAt(655, "a drag to the end");
+
+    bar->triggerAction(QAbstractSlider::SliderToMinimum); // the context menu's Top
+    expectAt(0, "Top");
+    bar->triggerAction(QAbstractSlider::SliderToMaximum); // Bottom
+    expectAt(655, "Bottom");
+    bar->setValue(300); // Scroll here
+    expectAt(300, "Scroll here");
+
+    // One notch away from the user scrolls up by the desktop's lines per notch; half a notch
+    // waits for the other half.
+    const int desktopLines = QApplication::wheelScrollLines();
+    const int lines = 3;
+    QApplication::setWheelScrollLines(lines);
+    const auto turn = [&](int angle) {
+        QWheelEvent wheel(QPointF(2, 100), bar->mapToGlobal(QPointF(2, 100)), QPoint(),
+                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+    };
+    turn(120);
+    expectAt(300 - 50 * lines, "a notch up");
+    turn(-60);
+    expectAt(300 - 50 * lines, "half a notch down");
+    turn(-60);
+    expectAt(300, "the other half");
+    turn(-120 * 20);
+    expectAt(1000 - 346, "many notches down: line down stops at range - page");
+    QApplication::setWheelScrollLines(desktopLines);
     screen.done(0);
 }
 

@@ -13,18 +13,19 @@ TEST(ScrollSetUp, ScrollsOnlyWhenContentExceedsClientBy26) {
         int clientHeight;
         int contentHeight;
         int range;
+        int maximumPosition; // range - page + 1, where the bar's box stops
     };
     const Case cases[] = {
-        {640, 666, 0},   // exactly 26 taller: no scrolling
-        {640, 667, 667}, // one pixel more scrolls over the whole content
-        {640, 100, 0},
-        {0, 27, 27},
+        {640, 666, 0, 0},   // exactly 26 taller: no scrolling
+        {640, 667, 667, 2}, // one pixel more scrolls over the whole content
+        {640, 100, 0, 0},   {0, 27, 27, 2}, {100, 400, 400, 275},
     };
     for (const Case& c : cases) {
         VerticalScroll scroll;
         scroll.setUp(c.clientHeight, c.contentHeight);
         EXPECT_EQ(scroll.range(), c.range) << c.clientHeight << " " << c.contentHeight;
         EXPECT_EQ(scroll.page(), c.clientHeight + 26);
+        EXPECT_EQ(scroll.maximumPosition(), c.maximumPosition);
         EXPECT_EQ(scroll.position(), 0);
     }
 }
@@ -88,14 +89,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {ScrollRequest::PageUp, 0, -126, 22},
                     {ScrollRequest::PageUp, 0, -22, 0},
                     {ScrollRequest::PageUp, 0, 0, 0}}},
-        ScrollCase{"ABoxAtTheRangeIsTakenAsItIs",
+        // The box goes no further than the bar's maximum, range - page + 1 (275), so the
+        // content never leaves the window; from there the line and page rules go back to
+        // range - page.
+        ScrollCase{"ABoxBeyondTheEndStopsAtTheBarsMaximum",
                    100,
                    400,
-                   {{ScrollRequest::BoxReleased, 400, 400, 400},
-                    {ScrollRequest::LineDown, 0, 0, 400},
-                    {ScrollRequest::LineUp, 0, -20, 380},
-                    // Past range - page the rule gives a negative offset.
-                    {ScrollRequest::PageDown, 0, -106, 274}}},
+                   {{ScrollRequest::BoxReleased, 400, 275, 275},
+                    {ScrollRequest::LineDown, 0, -1, 274},
+                    {ScrollRequest::LineUp, 0, -20, 254},
+                    {ScrollRequest::PageDown, 0, 20, 274},
+                    {ScrollRequest::BoxReleased, 275, 1, 275},
+                    {ScrollRequest::BoxReleased, 276, 0, 275}}},
+        ScrollCase{
+            "ABoxAboveTheTopStopsAtZero",
+            100,
+            400,
+            {{ScrollRequest::PageDown, 0, 126, 126}, {ScrollRequest::BoxReleased, -40, -126, 0}}},
         ScrollCase{"RangeBelow20HasLineStepZero",
                    -10, // page 16, range 19
                    19,
@@ -110,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"NoRangeNothingMovesButTheBox",
                    640,
                    600,
-                   {{ScrollRequest::LineDown, 0, 0, 0}, {ScrollRequest::PageDown, 0, 0, 0}}}),
+                   {{ScrollRequest::LineDown, 0, 0, 0},
+                    {ScrollRequest::PageDown, 0, 0, 0},
+                    {ScrollRequest::BoxReleased, 50, 0, 0}}}),
     [](const testing::TestParamInfo<ScrollCase>& param) { return param.param.name; });
 
 TEST(ScreenIds, NamesRoundTripAndUnknownNamesAreNone) {

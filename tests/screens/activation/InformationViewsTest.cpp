@@ -10,6 +10,9 @@
 #include "ui/ChoiceEntry.h"
 #include "ui/TitleBar.h"
 
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <array>
 #include <gtest/gtest.h>
@@ -224,6 +227,60 @@ TEST_F(InformationViewsTest, ProviderInformationScrollsOnlyWhenTheTextIsTallerTh
         EXPECT_EQ(view.exec(), endcode::left);
         EXPECT_TRUE(run.failures().isEmpty()) << run.failures().join(u'\n').toStdString();
     }
+}
+
+// Drags the bar's box with the mouse from where it is to the bar's bottom end and lets go.
+void dragBoxToTheBottom(QScrollBar& bar) {
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    const QRect box = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                  QStyle::SC_ScrollBarSlider, &bar);
+    ASSERT_FALSE(box.isEmpty());
+    QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, box.center());
+    for (int y = box.center().y(); y <= bar.height() + 40; y += 10) {
+        QTest::mouseMove(&bar, QPoint(box.center().x(), y));
+    }
+    QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(box.center().x(), bar.height() + 40));
+}
+
+// The box dragged to the end of the bar leaves the text in the window: the text area still
+// reaches down to the bottom edge, and the bar's box shows where the content is.
+TEST_F(InformationViewsTest, ProviderInformationDraggedToTheEndStillShowsItsText) {
+    QStringList contact;
+    for (int line = 0; line < 80; ++line) {
+        contact.append(QStringLiteral("line %1").arg(line));
+    }
+    *app().document().catalog.textForKey("ProviderInfoViewTextContact") = contact.join(u'\n');
+    driver.expect(ScreenId::ProviderInfoView, [](ScreenBase& screen) {
+        QWidget* area = ScreenDriver::control(screen, providerTextControlId);
+        QScrollBar* bar = screen.scrollBar();
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(bar, nullptr);
+        const VerticalScroll& scroll = screen.scrolling();
+        EXPECT_EQ(bar->maximum(), scroll.range() - scroll.page() + 1);
+        EXPECT_EQ(bar->pageStep(), scroll.page());
+        const int areaTop = area->y();
+
+        dragBoxToTheBottom(*bar);
+        EXPECT_EQ(scroll.position(), bar->maximum());
+        EXPECT_EQ(bar->sliderPosition(), scroll.position());
+        EXPECT_EQ(area->y(), areaTop - scroll.position());
+        EXPECT_LE(area->geometry().top(), 0);
+        EXPECT_GE(area->geometry().bottom() + 1, screen.client()->height());
+        ScreenDriver::pressSoftKey(screen, 0);
+    });
+    ProviderInfoView view(app());
+    EXPECT_EQ(view.exec(), endcode::left);
+    expectClean();
 }
 
 } // namespace
