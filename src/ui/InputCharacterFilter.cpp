@@ -35,6 +35,18 @@ CharacterVerdict filterTypedCharacters(const QString& characters, bool anyCharac
     return CharacterVerdict::Pass;
 }
 
+CommittedText filterCommittedText(const QString& committed, bool anyCharacters) {
+    CommittedText filtered;
+    for (const QChar character : committed) {
+        if (filterTypedCharacter(character.unicode(), anyCharacters) == CharacterVerdict::Pass) {
+            filtered.kept.append(character);
+        } else {
+            filtered.refused = true;
+        }
+    }
+    return filtered;
+}
+
 QString typedCharacters(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     if (modifiers & (Qt::AltModifier | Qt::MetaModifier)) {
         return {};

@@ -21,6 +21,15 @@ CharacterVerdict filterTypedCharacter(char16_t character, bool anyCharacters);
 // All characters must pass; an empty text (a key that types nothing) passes.
 CharacterVerdict filterTypedCharacters(const QString& characters, bool anyCharacters);
 
+// Text that an input method (the soft input panel, a composing keyboard) commits into a field
+// is filtered like typing, character by character: kept holds the characters that pass, in
+// their order, and refused tells whether any was dropped (the field then beeps once).
+struct CommittedText {
+    QString kept;
+    bool refused = false;
+};
+CommittedText filterCommittedText(const QString& committed, bool anyCharacters);
+
 // The characters a key press types: Ctrl+A ... Ctrl+Z give the codes 1 ... 26, backspace 8,
 // tab 9, Return and Enter 13, escape 27; otherwise the event's text. Empty for a key that types
 // nothing (arrows, Delete, function keys) and for Alt or Meta combinations, which are commands

@@ -5,6 +5,7 @@
 #include "ui/InputCharacterFilter.h"
 
 #include <QBrush>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPalette>
 
@@ -39,6 +40,24 @@ void InputField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void InputField::allowDigitsOnly() {
+    m_anyCharacters = false;
+    setInputMethodHints(inputMethodHints() | Qt::ImhDigitsOnly);
+}
+
+void InputField::inputMethodEvent(QInputMethodEvent* event) {
+    const CommittedText filtered = filterCommittedText(event->commitString(), m_anyCharacters);
+    if (!filtered.refused) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    controlFeedback().beep();
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(filtered.kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&kept);
+    event->accept();
 }
 
 void InputField::focusInEvent(QFocusEvent* event) {

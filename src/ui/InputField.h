@@ -25,7 +25,8 @@ public:
     void setBackgroundBrush(const QImage& background);
     const QImage& backgroundBrush() const { return m_background; }
 
-    void allowDigitsOnly() { m_anyCharacters = false; }
+    // Also asks input methods for digits; what they commit is filtered all the same.
+    void allowDigitsOnly();
     bool acceptsAnyCharacter() const { return m_anyCharacters; }
 
     // Password fields show a mask character in place of each character.
@@ -37,6 +38,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Committed text is filtered as typed characters are; what is being composed is left.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:

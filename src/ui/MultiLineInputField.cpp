@@ -5,6 +5,7 @@
 #include "ui/InputCharacterFilter.h"
 
 #include <QBrush>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPalette>
 
@@ -37,6 +38,24 @@ void MultiLineInputField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void MultiLineInputField::allowDigitsOnly() {
+    m_anyCharacters = false;
+    setInputMethodHints(inputMethodHints() | Qt::ImhDigitsOnly);
+}
+
+void MultiLineInputField::inputMethodEvent(QInputMethodEvent* event) {
+    const CommittedText filtered = filterCommittedText(event->commitString(), m_anyCharacters);
+    if (!filtered.refused) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    controlFeedback().beep();
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(filtered.kept, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&kept);
+    event->accept();
 }
 
 void MultiLineInputField::focusInEvent(QFocusEvent* event) {

@@ -24,11 +24,14 @@ public:
     void setBackgroundBrush(const QImage& background);
     const QImage& backgroundBrush() const { return m_background; }
 
-    void allowDigitsOnly() { m_anyCharacters = false; }
+    // Also asks input methods for digits; what they commit is filtered all the same.
+    void allowDigitsOnly();
     bool acceptsAnyCharacter() const { return m_anyCharacters; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Committed text is filtered as typed characters are; what is being composed is left.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:

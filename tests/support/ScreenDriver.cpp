@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -128,6 +129,17 @@ void ScreenDriver::typeInto(ScreenBase& screen, int controlId, const QString& te
     }
     field->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(field, text);
+}
+
+void ScreenDriver::commitInto(ScreenBase& screen, int controlId, const QString& text) {
+    QWidget* field = control(screen, controlId);
+    if (field == nullptr) {
+        return;
+    }
+    field->setFocus(Qt::OtherFocusReason);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(field, &commit);
 }
 
 QWidget* ScreenDriver::control(ScreenBase& screen, int controlId) {

@@ -53,6 +53,9 @@ public:
     static void pressKey(ScreenBase& screen, int qtKey);     // to the focused widget or screen
     // Gives the control the focus and types text into it as key presses.
     static void typeInto(ScreenBase& screen, int controlId, const QString& text);
+    // Gives the control the focus and commits text into it as an input method does (the soft
+    // input panel, a composing keyboard): one input method event.
+    static void commitInto(ScreenBase& screen, int controlId, const QString& text);
     // The client control with the identifier (ui/ControlIdentity.h), or nullptr.
     static QWidget* control(ScreenBase& screen, int controlId);
     template <class T>

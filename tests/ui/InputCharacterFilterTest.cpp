@@ -27,6 +27,28 @@ TEST(InputCharacterFilter, AWholeTextPassesOnlyWhenEveryCharacterDoes) {
     EXPECT_EQ(filterTypedCharacters(QStringLiteral("1a3"), true), CharacterVerdict::Pass);
 }
 
+TEST(InputCharacterFilter, CommittedTextKeepsWhatPassesAndTellsWhetherAnythingWasDropped) {
+    struct Case {
+        QString committed;
+        bool anyCharacters;
+        QString kept;
+        bool refused;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ab"), false, QString(), true},
+        {QStringLiteral("3a4"), false, QStringLiteral("34"), true},
+        {QStringLiteral("0815"), false, QStringLiteral("0815"), false},
+        {QStringLiteral("\u0663"), false, QString(), true},
+        {QString(), false, QString(), false},
+        {QStringLiteral("a b"), true, QStringLiteral("a b"), false},
+    };
+    for (const Case& c : cases) {
+        const CommittedText filtered = filterCommittedText(c.committed, c.anyCharacters);
+        EXPECT_EQ(filtered.kept, c.kept) << c.committed.toStdString();
+        EXPECT_EQ(filtered.refused, c.refused) << c.committed.toStdString();
+    }
+}
+
 struct KeyCase {
     const char* name;
     int key;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -79,6 +80,65 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AnyAcceptsALetter", Qt::Key_A, Qt::NoModifier, true, QStringLiteral("12a"), 0},
         KeyCase{"AnyAcceptsASpace", Qt::Key_Space, Qt::NoModifier, true, QStringLiteral("12 "), 0}),
     [](const testing::TestParamInfo<KeyCase>& param) { return std::string(param.param.name); });
+
+// An input method (the soft input panel, a composing keyboard) that commits text into a field
+// holding "12": a digits-only field keeps only the digits and beeps for the rest, like typing.
+struct CommitCase {
+    const char* name;
+    bool anyCharacters;
+    QString committed;
+    QString textAfter;
+    int beeps;
+};
+
+void PrintTo(const CommitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class InputFieldCommitTest : public InputFieldTest,
+                             public testing::WithParamInterface<CommitCase> {};
+
+TEST_P(InputFieldCommitTest, CommittingIntoAFieldHolding12) {
+    const CommitCase& c = GetParam();
+    if (!c.anyCharacters) {
+        field->allowDigitsOnly();
+    }
+    field->setText(QStringLiteral("12"));
+    QInputMethodEvent commit;
+    commit.setCommitString(c.committed);
+    QApplication::sendEvent(field.get(), &commit);
+    EXPECT_EQ(field->text(), c.textAfter);
+    EXPECT_EQ(feedback.beeps, c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commits, InputFieldCommitTest,
+    testing::Values(CommitCase{"DigitsOnlyRefusesLetters", false, QStringLiteral("ab"),
+                               QStringLiteral("12"), 1},
+                    CommitCase{"DigitsOnlyKeepsTheDigits", false, QStringLiteral("3a4"),
+                               QStringLiteral("1234"), 1},
+                    CommitCase{"DigitsOnlyAcceptsDigits", false, QStringLiteral("34"),
+                               QStringLiteral("1234"), 0},
+                    CommitCase{"AnyAcceptsLetters", true, QStringLiteral("ab"),
+                               QStringLiteral("12ab"), 0}),
+    [](const testing::TestParamInfo<CommitCase>& param) { return std::string(param.param.name); });
+
+TEST_F(InputFieldTest, ARefusedCommitStillEndsTheComposition) {
+    field->allowDigitsOnly();
+    EXPECT_TRUE(field->inputMethodHints().testFlag(Qt::ImhDigitsOnly));
+    field->setText(QStringLiteral("12"));
+    QInputMethodEvent composing(QStringLiteral("x"), {});
+    QApplication::sendEvent(field.get(), &composing);
+    EXPECT_EQ(field->text(), QStringLiteral("12")) << "what is composed is not yet text";
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("x"));
+    QApplication::sendEvent(field.get(), &commit);
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    EXPECT_EQ(field->displayText(), QStringLiteral("12"));
+    EXPECT_EQ(feedback.beeps, 1);
+    QTest::keyClick(field.get(), Qt::Key_5);
+    EXPECT_EQ(field->text(), QStringLiteral("125"));
+}
 
 TEST_F(InputFieldTest, StartsAcceptingAnyCharacterAsItsIdentifiedControl) {
     EXPECT_TRUE(field->acceptsAnyCharacter());

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QTest>
+#include <QTextCursor>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,6 +44,17 @@ TEST_F(MultiLineInputFieldTest, DigitsOnlyRefusesLettersWithABeepButNotPastesOrN
     QApplication::clipboard()->setText(QStringLiteral("x y"));
     QTest::keyClick(field.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(field->toPlainText(), QStringLiteral("12\nx y"));
+    EXPECT_EQ(feedback.beeps, 1);
+}
+
+TEST_F(MultiLineInputFieldTest, DigitsOnlyFiltersWhatAnInputMethodCommits) {
+    field->allowDigitsOnly();
+    field->setPlainText(QStringLiteral("12"));
+    field->moveCursor(QTextCursor::End);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("3ab"));
+    QApplication::sendEvent(field.get(), &commit);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("123"));
     EXPECT_EQ(feedback.beeps, 1);
 }
 
