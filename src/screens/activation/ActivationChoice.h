@@ -59,6 +59,12 @@ constexpr std::optional<int> activationEndCode(int activationCode, bool openedAt
     return reactivation ? endcode::left : endcode::exit;
 }
 
+// The code the choice ends with when the user closes it without its soft keys (the system's
+// cancel key): Back (0) when reactivating, Exit (4) for a required activation.
+constexpr int choiceCancelEndCode(bool reactivation) {
+    return reactivation ? endcode::left : endcode::exit;
+}
+
 // The left soft key of the choice: Back when reactivating, Exit for a required activation.
 constexpr int choiceLeftCommand(bool reactivation) {
     return reactivation ? command::back : command::exit;

@@ -130,6 +130,11 @@ void SelectActivationView::handleCommand(int commandId) {
 }
 
 void SelectActivationView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        endScreen(choiceCancelEndCode(m_reactivation));
+        return;
+    }
     if (m_entries[0] != nullptr) {
         const bool moved = event->key() == Qt::Key_Up     ? m_selection.moveUp()
                            : event->key() == Qt::Key_Down ? m_selection.moveDown()

@@ -234,6 +234,52 @@ TEST_F(ActivationViewsTest, FailedCheckAndWrongCodeShowTheirMessageAndRefocus) {
     EXPECT_TRUE(app().tokenStore().settings().needsActivation());
 }
 
+// The system's cancel key closes the choice as Back when reactivating (the user returns to the
+// settings) and as Exit when the token must be activated (the program ends).
+TEST_F(ActivationViewsTest, CancelKeyOnTheChoiceIsBackWhenReactivatingAndExitOtherwise) {
+    struct Case {
+        bool reactivation;
+        int ends;
+    };
+    for (const Case& c : {Case{true, endcode::left}, Case{false, endcode::exit}}) {
+        ScreenDriver run;
+        bool stayed = true;
+        run.expect(ScreenId::SelectActivationView, [&stayed](ScreenBase& screen) {
+            ScreenDriver::pressKey(screen, Qt::Key_Escape);
+            stayed = screen.isVisible();
+            if (stayed) {
+                ScreenDriver::closeAll();
+            }
+        });
+        SelectActivationView view(app());
+        view.setReactivation(c.reactivation);
+        EXPECT_EQ(view.exec(), c.ends) << c.reactivation;
+        EXPECT_FALSE(stayed) << c.reactivation;
+        EXPECT_TRUE(run.failures().isEmpty()) << run.failures().join(u'\n').toStdString();
+    }
+}
+
+// The soft input panel (or any input method) commits text without key presses: the
+// digits-only fields keep only its digits, the password field takes everything.
+TEST_F(ActivationViewsTest, DigitsOnlyFieldsRefuseLettersFromAnInputMethod) {
+    useTokenType(mintToken(0xD2));
+    driver.expect(ScreenId::OfflineActivationView, [](ScreenBase& screen) {
+        using namespace offlinecontrol;
+        ScreenDriver::commitInto(screen, serialField, QStringLiteral("24"));
+        ScreenDriver::commitInto(screen, serialField, QStringLiteral("ab"));
+        ScreenDriver::commitInto(screen, serialField, QStringLiteral("6x8"));
+        EXPECT_EQ(ScreenDriver::textOf(screen, serialField), QStringLiteral("2468"));
+        ScreenDriver::commitInto(screen, code1Field, QStringLiteral("code"));
+        EXPECT_EQ(ScreenDriver::textOf(screen, code1Field), QString());
+        ScreenDriver::commitInto(screen, passwordField, QStringLiteral("pass 1"));
+        EXPECT_EQ(ScreenDriver::textOf(screen, passwordField), QStringLiteral("pass 1"));
+        ScreenDriver::pressSoftKey(screen, 0);
+    });
+    OfflineActivationView view(app());
+    EXPECT_EQ(view.exec(), endcode::back);
+    expectClean();
+}
+
 // Offline activation as the only mode opens at once; its left key leaves the activation.
 TEST_F(ActivationViewsTest, LeftKeyOfTheOnlyModeEndsWithExitOrBack) {
     struct Case {
