@@ -1,5 +1,6 @@
 #include "screens/ResultView.h"
 
+#include "shell/ScreenRules.h"
 #include "ui/CStaticEx.h"
 #include "ui/CaptionPainting.h"
 #include "ui/TitleBar.h"
@@ -8,13 +9,21 @@ namespace velotrix {
 
 namespace {
 
-// Placed, styled in its section (word-wrapped) and given the background under it.
-void addRow(ScreenBase& screen, const QString& text, QRect rect, int controlId, StyleSlot slot) {
+// Placed, in the font and alignment of its section (word-wrapped), in the colour of
+// colourSlot, and given the background under it.
+void addRow(ScreenBase& screen, const QString& text, QRect rect, int controlId, StyleSlot slot,
+            StyleSlot colourSlot) {
     auto* row = new CStaticEx(text, rect, screen.client(), controlId);
     screen.addControlBrush(controlId);
-    CaptionStyle style = captionStyleOf(screen.environment().styles, slot);
+    const StyleCache& styles = screen.environment().styles;
+    CaptionStyle style = captionStyleOf(styles, slot);
     style.wordWrap = true;
+    style.color = styles.color(colourSlot);
     row->setCaptionStyle(style);
+}
+
+void addRow(ScreenBase& screen, const QString& text, QRect rect, int controlId, StyleSlot slot) {
+    addRow(screen, text, rect, controlId, slot, slot);
 }
 
 } // namespace
@@ -43,8 +52,9 @@ void layoutMessageRows(ScreenBase& screen, const MessageContent& content) {
         addRow(screen, content.hostCodeValue, rows.hostCodeValue, resultcontrol::hostCodeValue,
                StyleSlot::OutputMessage);
     }
+    // The bottom row is as high as the text message font, in the colour of control 1056.
     addRow(screen, content.bottomText.value_or(QString()), rows.bottom, resultcontrol::bottom,
-           StyleSlot::TextMessage);
+           StyleSlot::TextMessage, staticColorRole(resultcontrol::bottom));
 }
 
 void ResultView::layoutScreen() {

@@ -2,10 +2,13 @@
 
 #include "ScreenDriver.h"
 #include "shell/CommandBar.h"
+#include "ui/CStaticEx.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace velotrix {
 namespace {
@@ -105,6 +108,50 @@ TEST_F(ResultViewTest, RowsShowTheirTextsAndHostCodeRowsOnlyWhenAdded) {
     show();
     EXPECT_EQ(hostValue, QStringLiteral("4711"));
     EXPECT_LT(valueRow.bottom(), hostValueRow.top());
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
+}
+
+// Each row in its colour: the bottom row (control 1056) in the bottom message colour, though
+// its font is the text message's.
+TEST_F(ResultViewTest, EveryRowTakesTheColourOfItsRoleAndTheBottomRowTheBottomMessageColour) {
+    const std::pair<const char*, Rgb> colours[] = {
+        {"DefaultSectionTextMessage", makeRgb(10, 20, 30)},
+        {"DefaultSectionOutputMessage", makeRgb(40, 50, 60)},
+        {"DefaultSectionBottomMessage", makeRgb(200, 0, 100)},
+    };
+    for (const auto& [key, colour] : colours) {
+        catalogue.labelForKey(key)->color = colour;
+    }
+    content.label = QStringLiteral("label");
+    content.value = QStringLiteral("value");
+    content.hostCodeLabel = QStringLiteral("host label");
+    content.hostCodeValue = QStringLiteral("host value");
+    content.bottomText = QStringLiteral("bottom");
+    struct Row {
+        int controlId;
+        Rgb colour;
+        QColor shown;
+        QFont font;
+    };
+    std::vector<Row> rows{{resultcontrol::label, colours[0].second, {}, {}},
+                          {resultcontrol::value, colours[1].second, {}, {}},
+                          {resultcontrol::hostCodeLabel, colours[0].second, {}, {}},
+                          {resultcontrol::hostCodeValue, colours[1].second, {}, {}},
+                          {resultcontrol::bottom, colours[2].second, {}, {}}};
+    driver.expect(ScreenId::ResultView, [&rows](ScreenBase& screen) {
+        for (Row& row : rows) {
+            const auto* text = ScreenDriver::control<CStaticEx>(screen, row.controlId);
+            ASSERT_NE(text, nullptr) << row.controlId;
+            row.shown = text->captionStyle().color;
+            row.font = text->captionStyle().font;
+        }
+        ScreenDriver::pressSoftKey(screen, 0);
+    });
+    show();
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.shown, toQColor(row.colour)) << row.controlId;
+    }
+    EXPECT_EQ(rows.back().font, styles.font(StyleSlot::TextMessage));
     EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
 }
 
