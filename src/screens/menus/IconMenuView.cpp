@@ -157,7 +157,7 @@ int IconMenuView::execOrOpenOnlyItem() {
         return ScreenBase::exec();
     }
     const int code = openScreenOf(m_items.front().command);
-    return closedBySystem(code) ? endcode::closed : endcode::left;
+    return closedBySystem(code) || leavesTheApplication(code) ? code : endcode::left;
 }
 
 void IconMenuView::handleActionKey() {

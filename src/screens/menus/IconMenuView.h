@@ -54,7 +54,7 @@ protected:
 
     // The modal showing of a menu that is reduced to its item when it has exactly one: then
     // the menu never appears, the item's screen opens at once, and the menu ends with 0 when
-    // that screen ends (5 when the system closed it).
+    // that screen ends (5 when the system closed it, 4 when the user left the application).
     int execOrOpenOnlyItem();
 
     // Draws every icon, the selected one framed, and the bottom label.
@@ -86,6 +86,13 @@ private:
 // this screen too, so nothing more may be opened.
 constexpr bool closedBySystem(int endCode) {
     return endCode == endcode::closed;
+}
+
+// Whether a sub-screen's end code means the user left the application (Exit on an activation
+// screen): every menu then ends with that code too, down to the start-up screen, which ends the
+// program with it.
+constexpr bool leavesTheApplication(int endCode) {
+    return endCode == endcode::exit;
 }
 
 } // namespace velotrix

@@ -27,19 +27,20 @@ void TabBarView::rebuildItems() {
 }
 
 int TabBarView::exec() {
-    const int activation = checkActivation();
-    if (closedBySystem(activation)) {
-        return endcode::closed;
+    const auto goesOn = [](int code) {
+        return !closedBySystem(code) && !leavesTheApplication(code);
+    };
+    // The applications menu of one application checks nothing itself: the token may have
+    // become unusable there.
+    int code = checkActivation();
+    if (goesOn(code)) {
+        code = openScreenOf(menucommand::applications);
     }
-    if (activation == endcode::exit) {
-        return endcode::left;
+    if (goesOn(code)) {
+        code = checkActivation();
     }
-    const int applications = openScreenOf(menucommand::applications);
-    if (closedBySystem(applications)) {
-        return endcode::closed;
-    }
-    if (applications == endcode::exit) {
-        return endcode::left;
+    if (!goesOn(code)) {
+        return code;
     }
     rebuildItems();
     return IconMenuView::exec();
@@ -65,11 +66,16 @@ int TabBarView::openScreenOf(int command) {
 }
 
 void TabBarView::openItem(int command, Opening /*how*/) {
-    if (closedBySystem(openScreenOf(command))) {
+    int code = openScreenOf(command);
+    if (!closedBySystem(code) && !leavesTheApplication(code)) {
+        code = checkActivation();
+    }
+    if (closedBySystem(code)) {
         return;
     }
-    // The activation screen's end code does not matter here: the home screen stays.
-    if (closedBySystem(checkActivation())) {
+    // Exit on an activation screen, in the menu or here, ends the application.
+    if (leavesTheApplication(code)) {
+        endScreen(code);
         return;
     }
     rebuildItems();

@@ -16,9 +16,10 @@ public:
     TabBarView(Application& app, MenuScreens screens, QWidget* parent = nullptr);
 
     // The start, before the screen appears: a token that must be activated gets the
-    // activation screen (Exit there ends the home screen with 0 at once), then the
-    // applications menu opens (4 from it ends the home screen with 0). Only then are the home
-    // items built and the screen shown.
+    // activation screen, then the applications menu opens, then the activation screen again
+    // when the token must now be activated. Exit on an activation screen ends the home screen
+    // with 4 at once (the application ends). Only then are the home items built and the
+    // screen shown.
     int exec() override;
 
 protected:

@@ -44,7 +44,12 @@ int VelotrixAboutView::openScreenOf(int command) {
 }
 
 void VelotrixAboutView::openItem(int command, Opening /*how*/) {
-    if (closedBySystem(openScreenOf(command))) {
+    const int code = openScreenOf(command);
+    if (closedBySystem(code)) {
+        return;
+    }
+    if (leavesTheApplication(code)) {
+        endScreen(code);
         return;
     }
     if (activationRequired()) {

@@ -28,6 +28,10 @@ void VelotrixSettingsView::openItem(int command, Opening how) {
     if (closedBySystem(code)) {
         return;
     }
+    if (leavesTheApplication(code)) {
+        endScreen(code);
+        return;
+    }
     const bool checksActivation =
         command == menucommand::changePassword || how == Opening::Selection;
     if (code == endcode::done || (checksActivation && activationRequired())) {

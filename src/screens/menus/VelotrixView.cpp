@@ -28,18 +28,16 @@ int VelotrixView::openScreenOf(int command) {
 }
 
 void VelotrixView::openItem(int command, Opening /*how*/) {
-    if (closedBySystem(openScreenOf(command))) {
+    int code = openScreenOf(command);
+    if (!closedBySystem(code) && !leavesTheApplication(code) && activationRequired()) {
+        code = screens().selectActivation(false, this);
+    }
+    if (closedBySystem(code)) {
         return;
     }
-    if (activationRequired()) {
-        const int code = screens().selectActivation(false, this);
-        if (closedBySystem(code)) {
-            return;
-        }
-        if (code == endcode::exit) {
-            endScreen(endcode::exit);
-            return;
-        }
+    if (leavesTheApplication(code)) {
+        endScreen(code);
+        return;
     }
     redraw();
 }

@@ -26,6 +26,11 @@ StartupStep firstStartupStep(const StartupFacts& facts) {
     return facts.storeLoaded ? afterStorage(facts) : StartupStep::StorageMessage;
 }
 
+int startupExitCodeAfter(StartupStep lastStep, int lastEndCode) {
+    return lastStep == StartupStep::Home && lastEndCode == endcode::exit ? leftByExitCode
+                                                                         : startupExitCode;
+}
+
 bool agreementAccepted(int endCode) {
     return endCode != endcode::exit && endCode != endcode::closed;
 }

@@ -22,8 +22,16 @@ struct StartupFacts {
     bool firstRun = false;
 };
 
-// Every end of start-up ends the process with this code.
+// The process's exit code when start-up ends the usual way.
 inline constexpr int startupExitCode = 0;
+// The process's exit code when the user left with Exit on an activation screen: the home
+// screen passed that screen's end code 4 down to start-up.
+inline constexpr int leftByExitCode = 4;
+
+// The exit code once start-up is over, from its last step and that step's end code:
+// leftByExitCode when the home screen ended with 4, startupExitCode on every other end
+// (Decline, Exit on the storage message or the customize screen, the home screen closed).
+int startupExitCodeAfter(StartupStep lastStep, int lastEndCode);
 
 StartupStep firstStartupStep(const StartupFacts& facts);
 

@@ -21,7 +21,7 @@ using RefusalReport = std::function<void(const QString& reason)>;
 
 // Prepares the application (Application::prepare). Refused: reports app.lockMessage(), shows
 // it on the message screen with Exit and returns storeUnavailableExitCode. Otherwise runs the
-// start-up screen to its end and returns its exit code (startupExitCode).
+// start-up screen to its end and returns its exit code (StartupView::exitCode).
 int startApplication(Application& app, const HomeOpener& openHome,
                      const RefusalReport& report = {});
 

@@ -2,7 +2,7 @@
 // start-up flow once (StartupFlow.h): the storage message, the customization message, the
 // end-user agreement with the deletion of the first-run marker, the customize screen, and the
 // home screen. It then ends with 4. It never ends the process itself: its opener (the program's
-// main) ends it with exitCode() once exec() has returned.
+// main) ends it with exitCode() once exec() has returned (4 after Exit on an activation screen).
 #pragma once
 
 #include "screens/startup/StartupFlow.h"
@@ -29,8 +29,9 @@ public:
     // For tests: openHome opens the home screen.
     StartupView(Application& app, HomeOpener openHome, QWidget* parent = nullptr);
 
-    // The exit code of the process once start-up is over: 0 on every way it ends.
-    int exitCode() const { return startupExitCode; }
+    // The exit code of the process once start-up is over: 4 when the user left the home screen
+    // with Exit on an activation screen, 0 on every other way it ends.
+    int exitCode() const { return startupExitCodeAfter(m_lastStep, m_lastEndCode); }
     // The last step run and its screen's end code; StartupStep::End before the flow ran.
     StartupStep lastStep() const { return m_lastStep; }
     int lastEndCode() const { return m_lastEndCode; }

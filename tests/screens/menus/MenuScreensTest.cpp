@@ -121,7 +121,7 @@ TEST_F(MenuScreensTest, ExitOnTheRequiredActivationEndsTheHomeScreenBeforeItShow
     makeActivationRequired();
     driver.expectAndPress(ScreenId::SelectActivationView, leftKey);
     TabBarView home(app());
-    EXPECT_EQ(home.exec(), endcode::left);
+    EXPECT_EQ(home.exec(), endcode::exit);
     EXPECT_EQ(driver.ended(),
               (std::vector<ScreenDriver::Ended>{{ScreenId::SelectActivationView, endcode::exit}}));
 }
@@ -152,9 +152,9 @@ TEST_F(MenuScreensTest, StartChecksActivationThenOpensTheApplicationsMenuBeforeT
 }
 
 // After an application screen the token must be activated, and the user leaves the activation
-// screen with Exit: the applications menu ends with 4. Opened at the start, that ends the home
-// screen at once; opened from the home screen, the home screen checks again and stays.
-TEST_F(MenuScreensTest, ApplicationsMenuEndsWithExitAfterARefusedActivation) {
+// screen with Exit: the applications menu ends with 4, and so does the home screen, whether the
+// menu was opened at the start or from the home screen's icon. The user has left.
+TEST_F(MenuScreensTest, ExitAfterAnApplicationEndsTheMenuAndTheHomeScreen) {
     MenuScreens screens = recordingActivation(endcode::exit);
     std::vector<EnterMode> opened;
     screens.enterParameters = [this, &opened](EnterMode mode, QWidget*) {
@@ -165,7 +165,7 @@ TEST_F(MenuScreensTest, ApplicationsMenuEndsWithExitAfterARefusedActivation) {
 
     driver.expectAndKey(ScreenId::VelotrixView, Qt::Key_F5);
     TabBarView atStart(app(), screens);
-    EXPECT_EQ(atStart.exec(), endcode::left);
+    EXPECT_EQ(atStart.exec(), endcode::exit);
     EXPECT_EQ(driver.ended(),
               (std::vector<ScreenDriver::Ended>{{ScreenId::VelotrixView, endcode::exit}}));
     EXPECT_EQ(opened, std::vector<EnterMode>{EnterMode::Otp});
@@ -174,21 +174,74 @@ TEST_F(MenuScreensTest, ApplicationsMenuEndsWithExitAfterARefusedActivation) {
 
     makeActivated();
     activationCalls.clear();
-    bool homeStayed = false;
+    bool homeStayed = true;
     driver.expectAndPress(ScreenId::VelotrixView, leftKey)
         .expect(ScreenId::TabBarView,
                 [&homeStayed](ScreenBase& home) {
                     tap(home, menucommand::applications);
                     homeStayed = home.isVisible();
-                    ScreenDriver::pressSoftKey(home, leftKey);
+                    if (homeStayed) {
+                        ScreenDriver::pressSoftKey(home, leftKey);
+                    }
                 })
         .expect(ScreenId::VelotrixView,
                 [](ScreenBase& menu) { tap(menu, menucommand::signature); });
     TabBarView fromHome(app(), screens);
-    EXPECT_EQ(fromHome.exec(), endcode::left);
-    EXPECT_TRUE(homeStayed);
-    // The applications menu's check, then the home screen's own.
-    EXPECT_EQ(activationCalls.size(), 2u);
+    EXPECT_EQ(fromHome.exec(), endcode::exit);
+    EXPECT_FALSE(homeStayed);
+    // Only the applications menu's check: the activation screen does not come again.
+    EXPECT_EQ(activationCalls.size(), 1u);
+    const std::vector<ScreenDriver::Ended> ended(driver.ended().end() - 2, driver.ended().end());
+    EXPECT_EQ(ended, (std::vector<ScreenDriver::Ended>{{ScreenId::VelotrixView, endcode::exit},
+                                                       {ScreenId::TabBarView, endcode::exit}}));
+}
+
+// The home screen's own check after a menu: Exit there ends the home screen with 4 too.
+TEST_F(MenuScreensTest, ExitOnTheHomeScreensCheckAfterAMenuEndsIt) {
+    MenuScreens screens = recordingActivation(endcode::exit);
+    screens.onlineNews = [this](QWidget*) {
+        makeActivationRequired();
+        return endcode::left;
+    };
+    bool homeStayed = true;
+    driver.expectAndPress(ScreenId::VelotrixView, leftKey)
+        .expect(ScreenId::TabBarView,
+                [&homeStayed](ScreenBase& home) {
+                    tap(home, menucommand::info);
+                    homeStayed = home.isVisible();
+                    if (homeStayed) {
+                        ScreenDriver::pressSoftKey(home, leftKey);
+                    }
+                })
+        .expect(ScreenId::VelotrixAboutView,
+                [](ScreenBase& menu) { tap(menu, menucommand::onlineNews); });
+    TabBarView home(app(), screens);
+    EXPECT_EQ(home.exec(), endcode::exit);
+    EXPECT_FALSE(homeStayed);
+    EXPECT_EQ(activationCalls.size(), 1u);
+}
+
+// With one application its screen opens at once at the start, and the menu checks nothing: a
+// token erased there gets the activation before the home screen shows, and Exit ends it.
+TEST_F(MenuScreensTest, ATokenErasedInTheOnlyApplicationIsActivatedBeforeTheHomeShows) {
+    setSvByte(app(), 47, 0); // no Signature application
+    for (const int activation : {endcode::exit, endcode::done}) {
+        makeActivated();
+        activationCalls.clear();
+        MenuScreens screens = recordingActivation(activation);
+        screens.enterParameters = [this](EnterMode, QWidget*) {
+            makeActivationRequired();
+            return endcode::left;
+        };
+        if (activation == endcode::done) {
+            driver.expectAndPress(ScreenId::TabBarView, leftKey);
+        }
+        const std::size_t shownBefore = driver.shown().size();
+        TabBarView home(app(), screens);
+        EXPECT_EQ(home.exec(), activation == endcode::exit ? endcode::exit : endcode::left);
+        ASSERT_EQ(activationCalls.size(), 1u) << activation;
+        EXPECT_EQ(activationCalls[0].screensShownBefore, shownBefore) << "before the home screen";
+    }
 }
 
 // With one application the applications menu never shows: its screen opens at once, and the

@@ -81,6 +81,30 @@ INSTANTIATE_TEST_SUITE_P(
                              {Step::NotValidMessage, Step::Customize}}),
     [](const testing::TestParamInfo<FlowCase>& entry) { return std::string(entry.param.name); });
 
+// Exit on an activation screen reaches start-up as the home screen's end code 4; every other
+// end, Exit on the customize screen and Decline included, is the usual exit code 0.
+TEST(StartupExitCode, IsFourOnlyWhenTheHomeScreenEndedWithExit) {
+    struct Case {
+        Step lastStep;
+        int endCode;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {Step::Home, endcode::exit, 4},
+        {Step::Home, endcode::left, 0},
+        {Step::Home, endcode::closed, 0},
+        {Step::Agreement, endcode::exit, 0},
+        {Step::Customize, endcode::exit, 0},
+        {Step::StorageMessage, endcode::exit, 0},
+        {Step::NotValidMessage, endcode::closed, 0},
+        {Step::End, endcode::left, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(startupExitCodeAfter(c.lastStep, c.endCode), c.exitCode)
+            << static_cast<int>(c.lastStep) << " " << c.endCode;
+    }
+}
+
 TEST(StartupAgreement, OnlyDeclineAndCloseKeepTheMarker) {
     EXPECT_TRUE(agreementAccepted(endcode::next));
     EXPECT_FALSE(agreementAccepted(endcode::exit));

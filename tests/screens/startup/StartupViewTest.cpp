@@ -224,6 +224,25 @@ TEST(Startup, PreparedInstanceRunsStartUp) {
                                                   {ScreenId::StartupView, endcode::exit}}));
 }
 
+// A token that must be activated and Exit on the activation choice: the real home screen ends
+// with 4 before it shows, start-up ends, and the program's exit code is 4.
+TEST(Startup, ExitOnTheActivationEndsTheProgramWithExitCodeFour) {
+    AppFixture fixture({.prepare = false});
+    ASSERT_TRUE(fixture.ready()) << fixture.problem().toStdString();
+    ScreenDriver driver;
+    driver.expect(ScreenId::StartupView, nothing)
+        .expect(ScreenId::SelectActivationView, [](ScreenBase& screen) {
+            ASSERT_NE(screen.commandBar(), nullptr);
+            EXPECT_EQ(screen.commandBar()->commandAt(0), command::exit);
+            ScreenDriver::pressSoftKey(screen, 0);
+        });
+
+    EXPECT_EQ(startApplication(fixture.app(), openHomeScreen), 4);
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join('\n').toStdString();
+    EXPECT_EQ(driver.ended(), (std::vector<Ended>{{ScreenId::SelectActivationView, endcode::exit},
+                                                  {ScreenId::StartupView, endcode::exit}}));
+}
+
 // The program's start-up screen opens the real home screen, which opens the applications
 // menu of an activated token first.
 TEST(Startup, HomeScreenOfTheApplicationComesAfterTheAgreement) {
