@@ -12,6 +12,5 @@ int runMintOffline(const std::vector<std::string>& args);
 int runMintOnline(const std::vector<std::string>& args);
 int runVerify(const std::vector<std::string>& args);
 int runIdentifier(const std::vector<std::string>& args);
-int runServe(const std::vector<std::string>& args);
 
 } // namespace velotrix::tools

@@ -1,6 +1,6 @@
 // velotrix-provider: the provider's side of the token. Makes static vectors, mints offline
 // activation codes and online activation data, verifies responses and signatures, makes
-// customization identifiers, and runs the demo provider's servers.
+// customization identifiers. The provider's server is velotrix-server.
 #include "Commands.h"
 #include "Output.h"
 
@@ -72,32 +72,6 @@ provider's) code. Errors in the arguments go to standard error with exit code 2.
       candidate N (1-20, default 1) of the ones the application accepts for HOST, made with
       the provider constant this tool was built with. Output: identifier.
 
-  serve --profile FILE [OPTIONS]
-      The demo provider on one port until SIGINT or SIGTERM: activation server, time
-      server, customization host and the E-Banking and E-Signature pages. It mints one
-      token for online activation and one for offline activation at start-up and prints,
-      then flushes: scheme, address, port, identifier, activationPassword, serialNumber,
-      offlineSerial, offlineCode1, offlineCode2, offlineSerialNumber, staticVector
-      (profile or demo), timeOffset, activationUrl, timeUrl, customizationUrl,
-      eBankingUrl, eSignatureUrl and finally ready=yes.
-        GET /activate/IDENTIFIER  answer fields under the profile's key names
-        GET /time                 the server time field
-        GET /profile/FILE         a file of --customization-dir (404 without one)
-        GET /ebanking?...         verifies a one-time password; page with result=
-        GET /esignature?...       verifies a signature over the data fields
-      The profile gives the static vector of the tokens, the answers' key names and the
-      query parameter names (from its E-Banking and E-Signature link paths).
-        --customization-dir DIR   folder served below /profile/ (none)
-        --bind ADDRESS            address to listen on (127.0.0.1)
-        --port N                  port, 0 picks a free one (8480, the demo profile's)
-        --time-offset S           seconds added to the server's clock (0)
-        --https-cert FILE --https-key FILE   serve HTTPS with this PEM certificate and key
-        --identifier ID           identifier of the online token, 1-7 letters or digits
-                                  (7 random digits)
-        --activation-password P   its activation password (8 random digits)
-      Exit code 2 for bad options, profile, certificate or folder; 1 when the port cannot
-      be bound.
-
   --help                        this text
 )";
 
@@ -140,7 +114,7 @@ int main(int argc, char** argv) {
         return runIdentifier(args);
     }
     if (command == "serve") {
-        return runServe(args);
+        return usageError("serve is gone: the provider's server is velotrix-server serve");
     }
     return usageError("unknown command " + std::string(command));
 }

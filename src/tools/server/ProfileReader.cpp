@@ -1,4 +1,4 @@
-#include "ServeProfile.h"
+#include "ProfileReader.h"
 
 #include "custom/CustomizationDocument.h"
 #include "custom/XmlFile.h"
@@ -16,7 +16,7 @@ std::string keyOrDefault(const QString& key, const char* fallback) {
 
 } // namespace
 
-std::optional<ServeProfile> readServeProfile(const std::string& path, std::string& error) {
+bool readTokenProfile(const std::string& path, server::TokenType& type, std::string& error) {
     xml::ErrorCapture capture;
     xml::DocumentPtr tree = xml::readXmlFile(QString::fromStdString(path));
     if (!tree) {
@@ -24,34 +24,32 @@ std::optional<ServeProfile> readServeProfile(const std::string& path, std::strin
         if (!capture.firstError().isEmpty()) {
             error += " (" + capture.firstError().toStdString() + ")";
         }
-        return std::nullopt;
+        return false;
     }
     CustomizationDocument document;
     if (document.parse(xmlDocGetRootElement(tree.get())) != CustomizationDocument::parseOk) {
         error = "the static vector of the profile " + path + " is not valid";
-        return std::nullopt;
+        return false;
     }
-
-    ServeProfile profile;
     const QString& svText = document.offlineActivation.staticVector;
     if (svText.isEmpty()) {
-        profile.sv = provider::buildStaticVector(provider::demoTokenParams()).sv;
+        type.svText = provider::toHex(provider::buildStaticVector(provider::demoTokenParams()).sv);
     } else if (std::optional<provider::Vector> sv =
                    provider::vectorFromText(svText.toStdString())) {
-        profile.sv = *sv;
-        profile.svFromProfile = true;
+        type.svText = provider::toHex(*sv);
     } else {
         error = "the static vector of the profile " + path + " is not 112 hexadecimal digits";
-        return std::nullopt;
+        return false;
     }
     const OnlineActivationSettings& online = document.onlineActivation;
-    profile.activationKeys = {
-        keyOrDefault(online.serverTimeKey, "SERVERTIME"), keyOrDefault(online.xfadKey, "XFAD"),
-        keyOrDefault(online.returnCodeKey, "RC"), keyOrDefault(online.messageKey, "MSG")};
-    profile.timeKey = keyOrDefault(document.synchronizeTime.serverTimeKey, "SERVERTIME");
-    profile.eBankingPath = document.eBankingUrl.path.toStdString();
-    profile.eSignaturePath = document.eSignatureUrl.path.toStdString();
-    return profile;
+    type.serverTimeKey = keyOrDefault(online.serverTimeKey, "SERVERTIME");
+    type.xfadKey = keyOrDefault(online.xfadKey, "XFAD");
+    type.returnCodeKey = keyOrDefault(online.returnCodeKey, "RC");
+    type.messageKey = keyOrDefault(online.messageKey, "MSG");
+    type.timeKey = keyOrDefault(document.synchronizeTime.serverTimeKey, "SERVERTIME");
+    type.eBankingPath = document.eBankingUrl.path.toStdString();
+    type.eSignaturePath = document.eSignatureUrl.path.toStdString();
+    return true;
 }
 
 } // namespace velotrix::tools

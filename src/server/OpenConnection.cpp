@@ -1,0 +1,19 @@
+#include "PostgresConnection.h"
+#include "SqliteConnection.h"
+#include "server/SqlConnection.h"
+
+namespace velotrix::server {
+
+std::unique_ptr<SqlConnection> openConnection(const std::string& url, std::string& error) {
+    constexpr std::string_view SQLITE = "sqlite:";
+    if (url.starts_with(SQLITE) && url.size() > SQLITE.size()) {
+        return openSqlite(url.substr(SQLITE.size()), error);
+    }
+    if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
+        return openPostgres(url, error);
+    }
+    error = "the database must be sqlite:PATH or postgresql://...";
+    return nullptr;
+}
+
+} // namespace velotrix::server

@@ -1,0 +1,132 @@
+#include "PostgresConnection.h"
+
+#include <libpq-fe.h>
+
+namespace velotrix::server {
+
+namespace {
+
+constexpr const char* UNIQUE_VIOLATION = "23505";
+
+struct ResultCloser {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultCloser>;
+
+// '?' placeholders become $1, $2, ...
+std::string numberedPlaceholders(std::string_view sql) {
+    std::string out;
+    int next = 1;
+    for (char c : sql) {
+        if (c == '?') {
+            out += '$';
+            out += std::to_string(next++);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string trimmed(const char* message) {
+    std::string text = message != nullptr ? message : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+class PostgresConnection final : public SqlConnection {
+public:
+    explicit PostgresConnection(PGconn* connection) : m_connection(connection) {}
+    ~PostgresConnection() override { PQfinish(m_connection); }
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+    Dialect dialect() const override { return Dialect::Postgres; }
+
+    SqlResult run(std::string_view sql, const std::vector<SqlValue>& params) override {
+        SqlResult out;
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const SqlValue& value : params) {
+            values.push_back(value ? value->c_str() : nullptr);
+        }
+        const std::string text = numberedPlaceholders(sql);
+        Result result(PQexecParams(m_connection, text.c_str(), static_cast<int>(values.size()),
+                                   nullptr, values.data(), nullptr, nullptr, 0));
+        ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            out.error =
+                trimmed(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(m_connection));
+            const char* state =
+                result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+            out.uniqueViolation = state != nullptr && std::string_view(state) == UNIQUE_VIOLATION;
+            return out;
+        }
+        const int rows = PQntuples(result.get());
+        const int columns = PQnfields(result.get());
+        for (int r = 0; r < rows; ++r) {
+            SqlRow row;
+            for (int c = 0; c < columns; ++c) {
+                if (PQgetisnull(result.get(), r, c)) {
+                    row.emplace_back(std::nullopt);
+                } else {
+                    row.emplace_back(
+                        std::string(PQgetvalue(result.get(), r, c),
+                                    static_cast<size_t>(PQgetlength(result.get(), r, c))));
+                }
+            }
+            out.rows.push_back(std::move(row));
+        }
+        const char* affected = PQcmdTuples(result.get());
+        out.affected = affected != nullptr && *affected != '\0' ? std::stoll(affected) : 0;
+        out.ok = true;
+        return out;
+    }
+
+    bool begin(std::string& error) override { return simple("BEGIN", error); }
+    bool commit(std::string& error) override {
+        if (simple("COMMIT", error)) {
+            return true;
+        }
+        rollback();
+        return false;
+    }
+    void rollback() override {
+        if (PQtransactionStatus(m_connection) != PQTRANS_IDLE) {
+            std::string ignored;
+            simple("ROLLBACK", ignored);
+        }
+    }
+
+private:
+    bool simple(const char* sql, std::string& error) {
+        SqlResult result = run(sql, {});
+        if (!result.ok) {
+            error = result.error;
+        }
+        return result.ok;
+    }
+
+    PGconn* m_connection;
+};
+
+} // namespace
+
+std::unique_ptr<SqlConnection> openPostgres(const std::string& conninfo, std::string& error) {
+    PGconn* connection = PQconnectdb(conninfo.c_str());
+    if (connection == nullptr || PQstatus(connection) != CONNECTION_OK) {
+        error = "cannot connect to PostgreSQL: " +
+                trimmed(connection != nullptr ? PQerrorMessage(connection) : "out of memory");
+        PQfinish(connection);
+        return nullptr;
+    }
+    auto opened = std::make_unique<PostgresConnection>(connection);
+    // Notices (for example "relation already exists, skipping") are not for the user.
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
+    return opened;
+}
+
+} // namespace velotrix::server

@@ -1,0 +1,85 @@
+// The server's operations on the tokens of one database: enrolment, verification, the
+// online activation exchange and the administrative commands. Every operation writes its
+// audit entry in the transaction of its change; an answer is given only after the commit.
+#pragma once
+
+#include "provider/Types.h"
+#include "server/CodeCheck.h"
+#include "server/MasterKey.h"
+#include "server/Records.h"
+#include "server/TokenDatabase.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velotrix::server {
+
+enum class VerifyVerdict { Accepted, NoMatch, Replay, Locked, Disabled, UnknownSerial, Failed };
+
+// "accepted", "no-match", "replay", "locked", "disabled", "unknown-serial", "failed".
+const char* verdictName(VerifyVerdict verdict);
+
+struct VerifyOutcome {
+    VerifyVerdict verdict = VerifyVerdict::Failed;
+    uint32_t counter = 0; // accepted: the code's event counter (0 without one)
+    int64_t step = 0;     // accepted: time steps between the code's time and the server's
+    bool movingFactor = true;
+    std::string error; // Failed: what the database or the key said
+};
+
+struct EnrolledToken {
+    std::string serialNumber; // prefix and seven digits, as the token shows it
+    std::string serialDigits; // what the user types
+    std::string code1;
+    std::string code2;              // empty for a one-part code
+    std::string identifier;         // online
+    std::string activationPassword; // online
+};
+
+enum class AdminResult { Done, UnknownSerial, NoMatch, Failed };
+
+class TokenService {
+public:
+    // type must name a valid static vector (loadTokenType of the same database).
+    TokenService(TokenDatabase& database, const MasterKey& key, const TokenType& type);
+
+    const provider::Vector& staticVector() const { return m_sv; }
+
+    VerifyOutcome verify(const std::string& serial, const CodeInput& input,
+                         const std::string& client);
+
+    // Mints count tokens (online: with activation data that lives for the type's activation
+    // lifetime), each stored with its audit entry. userIds: empty, or one per token.
+    bool enrol(int count, bool online, const std::vector<std::string>& userIds, int64_t now,
+               const std::string& client, std::vector<EnrolledToken>& tokens, std::string& error);
+
+    // The activation server's answer fields for identifier: the data is handed out once.
+    std::string activationAnswer(const std::string& identifier, int64_t now);
+    // The time server's answer.
+    std::string timeAnswer(int64_t now) const;
+
+    AdminResult setDisabled(const std::string& serial, bool disabled, int64_t now,
+                            const std::string& client);
+    AdminResult unlock(const std::string& serial, int64_t now, const std::string& client);
+    AdminResult resync(const std::string& serial, const std::string& code1,
+                       const std::string& code2, int64_t now, const std::string& client);
+
+    const std::string& error() const { return m_error; }
+
+private:
+    AdminResult changeToken(const std::string& serial, const std::string& action, int64_t now,
+                            const std::string& client,
+                            const std::function<bool(TokenRow&)>& change);
+    std::optional<provider::Secret> openSecret(const TokenRow& token);
+
+    TokenDatabase& m_database;
+    const MasterKey& m_key;
+    TokenType m_type;
+    provider::Vector m_sv{};
+    std::string m_error;
+};
+
+} // namespace velotrix::server
