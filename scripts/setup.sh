@@ -18,7 +18,12 @@ packages=(
     libxml2-dev                    # the customization document and its DTD
     libxml2-utils                  # xmllint, the cross-check of the DTD in the tests
     libcurl4-openssl-dev           # the HTTP(S) exchanges with the provider's servers
-    libcpp-httplib-dev             # the demo provider server
+    libcpp-httplib-dev             # the validation server's HTTP layer
+    nlohmann-json3-dev             # the validation server's JSON bodies
+    libsqlite3-dev                 # the validation server's embedded token database
+    libpq-dev                      # the validation server's PostgreSQL back end
+    postgresql                     # initdb and pg_ctl: the server tests start their own cluster
+    wrk                            # the validation server's load benchmark
     openssl                        # throw-away certificates for the HTTPS tests
     xvfb xauth                     # screenshots of the real application window
 )

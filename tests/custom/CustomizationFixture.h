@@ -11,10 +11,11 @@
 
 namespace velotrix::testing {
 
-// The demo token's static vector: 56 bytes, so its first byte is 0x38.
+// The demo token's static vector: 56 bytes, so its first byte is 0x38; both applications
+// with presentation options 0x31.
 inline constexpr char demoStaticVector[] =
     "3803564C580123456789ABCDEFFEDCBA987654321092D202040103031E00000200E0020106000100020300F00108"
-    "00010300030000000000";
+    "00010300033131000000";
 
 inline constexpr char currentRoot[] = R"(dtdVersion="3.0.2" targetOS="multiOS")";
 

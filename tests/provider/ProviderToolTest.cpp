@@ -79,7 +79,8 @@ TEST(ProviderTool, MakeSvPrintsTheDemoTokenAndReportsEngineCodes) {
     params.serialPrefix = "ABC";
     params.activationFormat = 0xE0;
     params.app2.enabled = false;
-    params.app1 = {true, 0x0000A000, false, 8, 2, false, 1, 0};
+    // --app1 keeps the application's options byte.
+    params.app1 = {true, 0x0000A000, false, 8, 2, false, 1, demoTokenParams().app1.options};
     EXPECT_EQ(custom.value("sv"), toHex(buildStaticVector(params).sv));
 
     ToolRun invalid = runTool({"make-sv", "--min-password", "1"});

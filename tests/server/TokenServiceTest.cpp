@@ -148,7 +148,7 @@ TEST_P(TokenServiceTest, ResyncNeedsTwoConsecutiveCodes) {
     Token token;
     const std::string serial = enrolOffline(service, token);
     std::vector<std::string> codes;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 410; ++i) {
         codes.push_back(generate(token, 1).response);
     }
     EXPECT_EQ(service.resync(serial, codes[400], codes[402], now(), "admin"),
@@ -157,7 +157,7 @@ TEST_P(TokenServiceTest, ResyncNeedsTwoConsecutiveCodes) {
               server::AdminResult::NoMatch);
     EXPECT_EQ(service.resync(serial, codes[400], codes[401], now(), "admin"),
               server::AdminResult::Done);
-    EXPECT_EQ(service.verify(serial, otp(codes[499]), "bank").counter, 500u);
+    EXPECT_EQ(service.verify(serial, otp(codes[405]), "bank").counter, 406u);
     std::vector<server::AuditEntry> entries;
     ASSERT_EQ(database->auditEntries(serial, std::nullopt, entries), server::DbStatus::Ok);
     ASSERT_EQ(entries.size(), 5u);

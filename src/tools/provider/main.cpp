@@ -40,7 +40,8 @@ provider's) code. Errors in the arguments go to standard error with exit code 2.
             app1 0200E002:6:0:0:0:1  6-digit one-time password, triple DES, event counter
                                      and time in 32-second steps
             app2 020300F0:8:0:0:0:1  8-digit signature, triple DES over the data fields
-        --app1-options N, --app2-options N   presentation options byte (0)
+        --app1-options N, --app2-options N   presentation options byte (49 = 0x31:
+                                the online item opens the page after the code)
 
   mint-offline SV SERIAL [--seed HEX32]
       Offline activation input for the seven-digit SERIAL of a token of type SV (secret in

@@ -142,12 +142,6 @@ std::optional<std::string> ApiKeyCache::lookup(ConnectionPool& pool, const std::
 }
 
 bool installRoutes(httplib::Server& server, ServeContext& context, std::string& error) {
-    // The library's default adds SO_REUSEPORT, with which a second server on a busy port
-    // would start and share it; SO_REUSEADDR alone still allows a quick restart.
-    server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
     server.Post("/v1/verify", [&context](const httplib::Request& req, httplib::Response& res) {
         verify(context, req, res);
     });

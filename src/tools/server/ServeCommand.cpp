@@ -118,6 +118,14 @@ int runServe(const std::vector<std::string>& args) {
     server->set_payload_max_length(MAX_BODY);
     server->set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     server->set_keep_alive_timeout(2);
+    // The library's default adds SO_REUSEPORT, with which a second server on a busy port
+    // would start and share it; SO_REUSEADDR alone still allows a quick restart.
+    socket_t listening = INVALID_SOCKET;
+    server->set_socket_options([&listening](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
     if (!installRoutes(*server, context, error)) {
         return failure(error);
     }
@@ -130,6 +138,12 @@ int runServe(const std::vector<std::string>& args) {
     if (port < 0) {
         return failure("cannot listen on " + listen->host + " port " +
                        std::to_string(listen->port));
+    }
+
+    // The library listens with a backlog of 5: a burst of new clients would wait for SYN
+    // retries. Listening again on the bound socket widens it.
+    if (listening != INVALID_SOCKET) {
+        ::listen(listening, SOMAXCONN);
     }
 
     // Every thread, the server's included, leaves SIGINT and SIGTERM to sigwait below.

@@ -1,10 +1,11 @@
 // The whole application against the demo provider, as a user meets it: a first start without a
-// customization downloads the demo profile from a real provider server process on 127.0.0.1,
-// the token is activated online with what the server printed, and the one-time password the
-// applications menu computes is accepted by the server's E-Banking page. Real screens
-// throughout, on the offscreen platform.
+// customization downloads the demo profile from a real velotrix-server process on 127.0.0.1,
+// the token is activated online with the letter the server's enrolment printed, and the
+// one-time password the applications menu computes is accepted by the server's E-Banking
+// page. Real screens throughout, on the offscreen platform.
 #include "AppFixture.h"
 #include "LoopbackServer.h"
+#include "ProgramRun.h"
 #include "ScreenDriver.h"
 #include "ServerProcess.h"
 #include "screens/ResultView.h"
@@ -129,15 +130,33 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
     ASSERT_GT(port, 0);
     ASSERT_TRUE(writeServedProfile(served, port));
 
-    ServerProcess server({"--profile", (served + QStringLiteral("/VELOTRIX.xml")).toStdString(),
-                          "--customization-dir", served.toStdString(), "--port",
-                          std::to_string(port)},
+    // The provider: a token database for the profile's token type and one online token.
+    const std::string db = "sqlite:" + work.filePath(QStringLiteral("tokens.db")).toStdString();
+    const std::string key = work.filePath(QStringLiteral("master.key")).toStdString();
+    const std::string profile = (served + QStringLiteral("/VELOTRIX.xml")).toStdString();
+    const test::ProgramRun init = test::runProgram(
+        VELOTRIX_SERVER_TOOL, {"init", "--db", db, "--profile", profile, "--master-key", key});
+    ASSERT_EQ(init.exitCode, 0) << init.err;
+    const test::ProgramRun enrolled =
+        test::runProgram(VELOTRIX_SERVER_TOOL,
+                         {"enrol", "--db", db, "--master-key", key, "--count", "1", "--online"});
+    ASSERT_EQ(enrolled.exitCode, 0) << enrolled.err;
+    // token,identifier,activation_password
+    const QStringList letter =
+        QString::fromStdString(enrolled.out).split(u'\n').value(1).split(u',');
+    ASSERT_EQ(letter.size(), 3) << enrolled.out;
+    const std::string serialNumber = letter[0].toStdString();
+    const std::string identifier = letter[1].toStdString();
+    const std::string activationPassword = letter[2].toStdString();
+
+    ServerProcess server({"--db", db, "--master-key", key, "--customization-dir",
+                          served.toStdString(), "--demo-pages", "--listen",
+                          "127.0.0.1:" + std::to_string(port)},
                          work.filePath(QStringLiteral("server.log")).toStdString());
     ASSERT_TRUE(server.ready());
     ASSERT_EQ(server.port(), port);
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    const QString profileAddress =
-        QString::fromStdString(server.value("customizationUrl")) + QStringLiteral("VELOTRIX.xml");
+    const QString profileAddress = QString::fromStdString(base + "/profile/VELOTRIX.xml");
 
     AppFixture fixture({.profile = Profile::None, .prepare = false});
     ASSERT_TRUE(fixture.ready()) << fixture.problem().toStdString();
@@ -181,16 +200,15 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
         .expect(ScreenId::OnlineActivationView,
                 [&](ScreenBase& screen) {
                     ScreenDriver::typeInto(screen, onlinecontrol::identifierField,
-                                           QString::fromStdString(server.value("identifier")));
+                                           QString::fromStdString(identifier));
                     // Returns once the waiting screen has ended.
                     ScreenDriver::pressKey(screen, Qt::Key_F5);
                     auto* view = qobject_cast<OnlineActivationView*>(&screen);
                     ASSERT_NE(view, nullptr);
                     ASSERT_EQ(view->stage(), OnlineStage::Activation);
                     EXPECT_FALSE(view->token().wantsUserId);
-                    ScreenDriver::typeInto(
-                        screen, onlinecontrol::activationPasswordField,
-                        QString::fromStdString(server.value("activationPassword")));
+                    ScreenDriver::typeInto(screen, onlinecontrol::activationPasswordField,
+                                           QString::fromStdString(activationPassword));
                     ScreenDriver::typeInto(screen, onlinecontrol::passwordField, localPassword);
                     ScreenDriver::pressKey(screen, Qt::Key_F5);
                 })
@@ -198,8 +216,10 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
         // Then the applications menu, before the home screen shows.
         .expect(ScreenId::VelotrixView,
                 [&](ScreenBase& menu) {
+                    // The demo token type's options offer the provider's pages too.
                     EXPECT_EQ(commandsOf(menu),
-                              (std::vector<int>{menucommand::otp, menucommand::signature}));
+                              (std::vector<int>{menucommand::otp, menucommand::signature,
+                                                menucommand::eBanking, menucommand::eSignature}));
                     ASSERT_EQ(selectedCommandOf(menu), menucommand::otp);
                     ScreenDriver::pressKey(menu, Qt::Key_F5);
                     ScreenDriver::pressSoftKey(menu, 0);
@@ -210,19 +230,19 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
                                            localPassword);
                     ScreenDriver::pressKey(screen, Qt::Key_F5);
                 })
-        .expect(
-            ScreenId::ResultView,
-            [&](ScreenBase& message) {
-                shownCode = ScreenDriver::textOf(message, resultcontrol::value);
-                codeLabel = ScreenDriver::textOf(message, resultcontrol::label);
-                // The user takes the code shown to the bank's page.
-                verdict = pageLine(
-                    page(port, filledPath(server.value("eBankingUrl"), base,
-                                          app.tokenStore().settings().serialNumber().toStdString(),
-                                          shownCode.toStdString())),
-                    "result");
-                ScreenDriver::pressSoftKey(message, 0);
-            })
+        .expect(ScreenId::ResultView,
+                [&](ScreenBase& message) {
+                    shownCode = ScreenDriver::textOf(message, resultcontrol::value);
+                    codeLabel = ScreenDriver::textOf(message, resultcontrol::label);
+                    // The user takes the code shown to the bank's page.
+                    verdict = pageLine(
+                        page(port, filledPath(
+                                       base + "/ebanking?serial=%_serialNumber_%&otp=%_otp_%", base,
+                                       app.tokenStore().settings().serialNumber().toStdString(),
+                                       shownCode.toStdString())),
+                        "result");
+                    ScreenDriver::pressSoftKey(message, 0);
+                })
         .expect(ScreenId::TabBarView, [&](ScreenBase& home) {
             homeTitle = titleOf(home);
             homeCommands = commandsOf(home);
@@ -249,14 +269,14 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
 
     const TokenStore& store = app.tokenStore();
     EXPECT_FALSE(store.settings().needsActivation());
-    EXPECT_EQ(store.identifier().toStdString(), server.value("identifier"));
-    EXPECT_EQ(store.settings().serialNumber().toStdString(), server.value("serialNumber"));
+    EXPECT_EQ(store.identifier().toStdString(), identifier);
+    EXPECT_EQ(store.settings().serialNumber().toStdString(), serialNumber);
 
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{6}$")).match(shownCode).hasMatch())
         << shownCode.toStdString();
     EXPECT_EQ(codeLabel, app.catalogue().label(LabelKey::ResultViewLabelResultInfoOTP).text);
     EXPECT_EQ(fixture.clipboard().placed, QList<QByteArray>{shownCode.toLatin1()});
-    // The demo token type's one-time password has no online option: shown, no page opened.
+    // The plain One-Time Password item stays offline: shown, no page opened.
     EXPECT_TRUE(fixture.linkOpener().requested.isEmpty());
     EXPECT_EQ(verdict, "accepted");
 

@@ -132,7 +132,8 @@ TEST_F(MenuScreensTest, StartChecksActivationThenOpensTheApplicationsMenuBeforeT
         .expect(ScreenId::VelotrixView,
                 [](ScreenBase& menu) {
                     EXPECT_EQ(commandsOf(menuOf(menu)),
-                              (std::vector<int>{menucommand::otp, menucommand::signature}));
+                              (std::vector<int>{menucommand::otp, menucommand::signature,
+                                                menucommand::eBanking, menucommand::eSignature}));
                     ScreenDriver::pressSoftKey(menu, leftKey);
                 })
         .expect(ScreenId::TabBarView, [](ScreenBase& home) {
@@ -248,6 +249,7 @@ TEST_F(MenuScreensTest, ATokenErasedInTheOnlyApplicationIsActivatedBeforeTheHome
 // home screen's Applications icon is that application's.
 TEST_F(MenuScreensTest, OneApplicationOpensItsScreenAtOnce) {
     setSvByte(app(), 47, 0); // no Signature application
+    setSvByte(app(), 51, 0); // and no E-Banking item
     const CustomCatalog& catalogue = app().catalogue();
     const QString otpLabel = catalogue.label(LabelKey::VelotrixViewLabelOTPMenu).text;
     driver

@@ -296,13 +296,27 @@ TEST_F(EnterParametersViewTest, AWrongPasswordInTheSignaturePasswordStageKeepsTh
     EXPECT_TRUE(message.endsWith(QStringLiteral("2"))) << message.toStdString();
 }
 
+// The demo token type shows the code first (option 0x20) and opens the page on Next.
 TEST_F(EnterParametersViewTest, EBankingOpensTheProvidersPageWithTheCodeAndSerial) {
-    driver.expect(ScreenId::EnterParametersView,
-                  [&](ScreenBase& screen) { typeAndNext(screen, id::passwordField, password()); });
+    QString shown;
+    QString bottom;
+    bool openedBeforeNext = true;
+    driver
+        .expect(ScreenId::EnterParametersView,
+                [&](ScreenBase& screen) { typeAndNext(screen, id::passwordField, password()); })
+        .expect(ScreenId::ResultView, [&](ScreenBase& message) {
+            shown = ScreenDriver::textOf(message, resultcontrol::value);
+            bottom = ScreenDriver::textOf(message, resultcontrol::bottom);
+            openedBeforeNext = !fixture.linkOpener().requested.isEmpty();
+            ScreenDriver::pressSoftKey(message, 1);
+        });
     EXPECT_EQ(run(EnterMode::EBanking), endcode::left);
+    EXPECT_FALSE(openedBeforeNext);
+    EXPECT_EQ(bottom, QStringLiteral("Press Next to open the Velotrix demo bank"));
     EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
     ASSERT_EQ(fixture.clipboard().placed.size(), 1);
     const QString code = QString::fromLatin1(fixture.clipboard().placed.front());
+    EXPECT_EQ(shown, code);
     EXPECT_EQ(
         fixture.linkOpener().requested,
         QStringList{
@@ -335,12 +349,16 @@ TEST_F(EnterParametersViewTest, APageThatCannotBeOpenedIsShownWithItsAddress) {
 }
 
 TEST_F(EnterParametersViewTest, ESignatureOpensTheProvidersPageWithSignatureAndDataField) {
-    driver.expect(ScreenId::EnterParametersView, [&](ScreenBase& screen) {
-        typeAndNext(screen, id::passwordField, password());
-        ScreenDriver::typeInto(screen, id::dataField(0), QStringLiteral("55501234"));
-        ScreenDriver::typeInto(screen, id::dataField(1), QStringLiteral("99"));
-        ScreenDriver::pressKey(screen, Qt::Key_F5);
-    });
+    driver
+        .expect(ScreenId::EnterParametersView,
+                [&](ScreenBase& screen) {
+                    typeAndNext(screen, id::passwordField, password());
+                    ScreenDriver::typeInto(screen, id::dataField(0), QStringLiteral("55501234"));
+                    ScreenDriver::typeInto(screen, id::dataField(1), QStringLiteral("99"));
+                    ScreenDriver::pressKey(screen, Qt::Key_F5);
+                })
+        .expect(ScreenId::ResultView,
+                [](ScreenBase& message) { ScreenDriver::pressSoftKey(message, 1); });
     EXPECT_EQ(run(EnterMode::ESignature), endcode::left);
     EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
     ASSERT_EQ(fixture.clipboard().placed.size(), 1);

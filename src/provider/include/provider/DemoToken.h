@@ -11,7 +11,9 @@ namespace velotrix::provider {
 // fields (triple DES CBC-MAC, fields packed left-aligned with F padding). Both use the full
 // 16-byte token secret. Serial prefix VLX, one 20-digit activation code (format D2), MD5
 // password check, passwords of at least 4 characters, 3 password and 3 activation tries,
-// then the token is erased. The static secret is a published demonstration value.
+// then the token is erased. Both applications have presentation options 0x31: the E-Banking
+// and E-Signature items open the provider's page with the code filled in after showing it,
+// the plain items stay offline. The static secret is a published demonstration value.
 StaticVectorParams demoTokenParams();
 
 } // namespace velotrix::provider

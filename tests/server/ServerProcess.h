@@ -1,5 +1,5 @@
-// The demo server as a real process for the tests: started on 127.0.0.1 with port 0, its
-// start-up lines read until ready=yes, stopped with a signal.
+// velotrix-server serve as a real process for the tests: its start-up lines read until
+// ready=yes, stopped with a signal.
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@ namespace velotrix::test {
 
 class ServerProcess {
 public:
-    // Runs "velotrix-provider serve" with arguments; its standard error goes to errorLog.
+    // Runs "velotrix-server serve" with arguments; its standard error goes to errorLog.
     // Fails the test (and ready() is false) when the program ends or stays silent for ten
     // seconds before printing ready=yes.
     ServerProcess(const std::vector<std::string>& arguments, const std::string& errorLog);
@@ -26,6 +26,7 @@ public:
 
     // Sends signal and waits: the exit status, or 128 + the signal that ended the process.
     int stop(int signal);
+    pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;

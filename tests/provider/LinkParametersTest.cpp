@@ -1,7 +1,7 @@
 // The query parameter names a page link template gives, and the reading of one request.
 #include "provider/LinkParameters.h"
 
-#include "../case_name.h"
+#include "../tools/case_name.h"
 
 #include <gtest/gtest.h>
 #include <map>

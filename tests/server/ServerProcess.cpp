@@ -24,7 +24,7 @@ int exitStatus(int status) {
 
 ServerProcess::ServerProcess(const std::vector<std::string>& arguments,
                              const std::string& errorLog) {
-    std::vector<std::string> words{VELOTRIX_PROVIDER_TOOL, "serve"};
+    std::vector<std::string> words{VELOTRIX_SERVER_TOOL, "serve"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) {
