@@ -332,6 +332,9 @@ TEST_F(EnterParametersViewTest, APageThatCannotBeOpenedIsShownWithItsAddress) {
     driver
         .expect(ScreenId::EnterParametersView,
                 [&](ScreenBase& screen) { typeAndNext(screen, id::passwordField, password()); })
+        // The code first, then Next tries to open the page.
+        .expect(ScreenId::ResultView,
+                [](ScreenBase& message) { ScreenDriver::pressSoftKey(message, 1); })
         .expect(ScreenId::ResultView, [&](ScreenBase& screen) {
             failure = messageLabel(screen);
             title = ScreenDriver::textOf(screen, titleBarControlId);
