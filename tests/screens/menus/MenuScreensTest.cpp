@@ -226,6 +226,7 @@ TEST_F(MenuScreensTest, ExitOnTheHomeScreensCheckAfterAMenuEndsIt) {
 // token erased there gets the activation before the home screen shows, and Exit ends it.
 TEST_F(MenuScreensTest, ATokenErasedInTheOnlyApplicationIsActivatedBeforeTheHomeShows) {
     setSvByte(app(), 47, 0); // no Signature application
+    setSvByte(app(), 51, 0); // and no E-Banking item
     for (const int activation : {endcode::exit, endcode::done}) {
         makeActivated();
         activationCalls.clear();
