@@ -26,6 +26,7 @@ packages=(
     wrk                            # the validation server's load benchmark
     openssl                        # throw-away certificates for the HTTPS tests
     xvfb xauth                     # screenshots of the real application window
+    xclip                          # another X client reading the real clipboard in its test
 )
 
 missing=()

@@ -12,4 +12,28 @@ QByteArray clipboardCodeText(const QString& code) {
     return text;
 }
 
+Clipboard::Clipboard(std::chrono::milliseconds lifetime) {
+    m_lifetime.setSingleShot(true);
+    m_lifetime.setInterval(lifetime);
+    QObject::connect(&m_lifetime, &QTimer::timeout, &m_lifetime, [this] { withdrawCode(); });
+}
+
+void Clipboard::copyCode(const QString& code) {
+    const QByteArray text = clipboardCodeText(code);
+    place(text);
+    m_copied = text;
+    // A new code starts its own lifetime; the one it replaced is gone anyway.
+    m_lifetime.start();
+}
+
+void Clipboard::withdrawCode() {
+    m_lifetime.stop();
+    if (!m_copied)
+        return;
+    // Whatever was copied since belongs to the user and stays.
+    if (holds(*m_copied))
+        clear();
+    m_copied.reset();
+}
+
 } // namespace velotrix

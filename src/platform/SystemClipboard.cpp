@@ -5,15 +5,42 @@
 #include <QMimeData>
 
 namespace velotrix {
+namespace {
+
+QClipboard* applicationClipboard() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return nullptr;
+    return QGuiApplication::clipboard();
+}
+
+} // namespace
+
+SystemClipboard::~SystemClipboard() {
+    withdrawCode();
+}
 
 void SystemClipboard::place(const QByteArray& text) {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+    QClipboard* clipboard = applicationClipboard();
+    if (clipboard == nullptr)
         return;
-    }
-    // A fresh QMimeData with only plain text replaces every format that was there.
+    // A fresh QMimeData replaces every format that was there.
     auto* content = new QMimeData;
     content->setText(QString::fromLatin1(text));
-    QGuiApplication::clipboard()->setMimeData(content, QClipboard::Clipboard);
+    content->setData(QString::fromLatin1(secretHintFormat), QByteArray(secretHintValue));
+    clipboard->setMimeData(content, QClipboard::Clipboard);
+}
+
+bool SystemClipboard::holds(const QByteArray& text) const {
+    QClipboard* clipboard = applicationClipboard();
+    if (clipboard == nullptr)
+        return false;
+    const QMimeData* content = clipboard->mimeData(QClipboard::Clipboard);
+    return content != nullptr && content->hasText() && content->text() == QString::fromLatin1(text);
+}
+
+void SystemClipboard::clear() {
+    if (QClipboard* clipboard = applicationClipboard())
+        clipboard->clear(QClipboard::Clipboard);
 }
 
 } // namespace velotrix

@@ -23,6 +23,7 @@ TEST(SystemClipboardTest, CodeReplacesEveryFormerFormat) {
     EXPECT_EQ(now->text(), QStringLiteral("0123456789ABCDEF"));
     EXPECT_FALSE(now->hasHtml());
     EXPECT_FALSE(now->hasFormat(QStringLiteral("application/x-other")));
+    EXPECT_EQ(now->data(QString::fromLatin1(secretHintFormat)), QByteArray("secret"));
 }
 
 TEST(SystemClipboardTest, LatinOneCharactersSurvive) {
