@@ -26,15 +26,7 @@ cp resources/VELOTRIX.xml resources/velotrix.dtd "$demo/xml/"
 cp resources/VELOTRIX.xml "$demo/served/"
 printf 'defaultKey=VELOTRIXDEMO\r\ndefaultPath=http://127.0.0.1:%s/profile/VELOTRIX.xml' \
     "$port" >"$demo/Velotrix.ini"
-cat >"$demo/eula.txt" <<'EULA'
-Velotrix demonstration: end-user agreement
-
-This installation holds a demonstration token. Its codes are accepted by the demonstration
-provider only, and its secrets are published test values: never use it to protect anything.
-
-Accept to go on to the token; Decline ends the application, and this agreement is shown
-again on the next start.
-EULA
+cp resources/eula.txt "$demo/"
 : >"$demo/tmp.txt"
 
 # The provider: a token database of the demo profile's token type, one token for each way of

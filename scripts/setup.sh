@@ -27,6 +27,9 @@ packages=(
     openssl                        # throw-away certificates for the HTTPS tests
     xvfb xauth                     # screenshots of the real application window
     xclip                          # another X client reading the real clipboard in its test
+    strace                         # sees every file an installed first start writes
+    desktop-file-utils appstream   # validators of the desktop entry and the metainfo
+    dpkg-dev lintian               # the .deb's computed dependencies, and its check
 )
 
 missing=()
