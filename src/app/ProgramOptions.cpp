@@ -14,7 +14,9 @@ Starts the token application: the end-user agreement on the first run, then the 
 
   --app-dir DIR   the application directory, holding Velotrix.ini, eula.txt, tmp.txt (the
                   first-run marker), xml/VELOTRIX.xml with xml/velotrix.dtd and images/;
-                  default: the directory of this program
+                  default: for an installed program the user's own, made on the first
+                  start ($XDG_DATA_HOME/velotrix, ~/.local/share/velotrix), otherwise the
+                  directory of this program
   --size WxH      the size of the screens' client area in pixels, without the soft-key bar,
                   each side from 120 to 4096; default 480x640
   --help          this text

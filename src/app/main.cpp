@@ -4,6 +4,7 @@
 #include "ProgramOptions.h"
 #include "platform/DesktopLinkOpener.h"
 #include "platform/FirstPaintExit.h"
+#include "platform/InstalledDirectories.h"
 #include "platform/SystemClipboard.h"
 #include "screens/startup/StartupRun.h"
 #include "shell/Application.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+constexpr int exitUnavailable = 1;
 constexpr int exitUsage = 2;
 
 } // namespace
@@ -36,11 +38,21 @@ int main(int argc, char** argv) {
     // Qt sees no arguments: every word was one of ours.
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
+    // Ties the windows to the installed desktop entry (its name and icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velotrix.Velotrix"));
     const FirstPaintExit benchmarkExit;
+    // An installed program keeps what it writes in the user's own directory.
+    const AppDirectoryChoice directory =
+        parsed.appDirectory.isEmpty()
+            ? defaultAppDirectory()
+            : AppDirectoryChoice{AppDirectory(parsed.appDirectory), QString()};
+    if (!directory.directory) {
+        std::fprintf(stderr, "velotrix: %s\n", directory.error.toLocal8Bit().constData());
+        return exitUnavailable;
+    }
     DesktopLinkOpener opener;
     SystemClipboard clipboard;
-    ApplicationOptions options{parsed.appDirectory.isEmpty() ? AppDirectory::ofExecutable()
-                                                             : AppDirectory(parsed.appDirectory),
+    ApplicationOptions options{*directory.directory,
                                parsed.clientSize.isEmpty() ? defaultClientSize : parsed.clientSize,
                                QString()};
     Application application(std::move(options), clipboard, opener);

@@ -1,5 +1,6 @@
 // Where check and dump find the DTD that the application ships: the file named by --dtd, else
-// velotrix.dtd next to the executable (the build puts it there).
+// velotrix.dtd next to the executable (the build puts it there), else the one an installation
+// ships in share/velotrix/xml.
 #pragma once
 
 #include "CommandLine.h"

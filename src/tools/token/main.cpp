@@ -7,6 +7,7 @@
 #include "TokenSession.h"
 #include "ToolOutput.h"
 #include "platform/AppDirectory.h"
+#include "platform/InstalledDirectories.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -48,8 +49,9 @@ password uses the built-in default password and asks for none.
   change-password              reads the old, then the new password
 
 Options of every command:
-  --app-dir DIR                the application directory (default: the directory of this
-                               program)
+  --app-dir DIR                the application directory (default: for an installed
+                               program the user's own, as velotrix uses it, otherwise
+                               the directory of this program)
   --password-stdin             read passwords from standard input, one per line
   --help                       this text
 )";
@@ -97,13 +99,21 @@ int main(int argc, char** argv) {
         if (!arguments) {
             return usageError(error);
         }
-        const QString appDir =
-            arguments->option("--app-dir").value_or(velotrix::AppDirectory::ofExecutable().root());
-        if (!QFileInfo(appDir).isDir()) {
-            return usageError(QStringLiteral("no application directory ") + appDir);
+        std::optional<QString> appDir = arguments->option("--app-dir");
+        if (!appDir) {
+            // The application's own default: an installed program's user directory.
+            const velotrix::AppDirectoryChoice choice = velotrix::defaultAppDirectory();
+            if (!choice.directory) {
+                std::fprintf(stderr, "velotrix-token: %s\n", qPrintable(choice.error));
+                return EXIT_UNAVAILABLE;
+            }
+            appDir = choice.directory->root();
+        }
+        if (!QFileInfo(*appDir).isDir()) {
+            return usageError(QStringLiteral("no application directory ") + *appDir);
         }
         int exitCode = EXIT_RAN;
-        const std::unique_ptr<TokenSession> session = TokenSession::open(appDir, exitCode);
+        const std::unique_ptr<TokenSession> session = TokenSession::open(*appDir, exitCode);
         if (!session) {
             return exitCode;
         }
