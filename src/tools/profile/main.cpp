@@ -39,7 +39,8 @@ standard error with exit code 2.
       The identifier (VELOTRIXID) for profiles served by HOST, made with the provider
       constant this tool was built with. Output: identifier.
 
-  --dtd DTD   the DTD to check against (velotrix.dtd next to this program)
+  --dtd DTD   the DTD to check against (velotrix.dtd next to this program, else the
+              one installed in share/velotrix/xml)
   --help      this text
 )";
 

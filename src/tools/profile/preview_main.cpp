@@ -23,7 +23,8 @@ Runs without a display.
 Results are name=value lines on standard output: one file line per picture, then pictures
 (their number). Errors go to standard error with exit code 2.
 
-  --dtd DTD   the DTD to check against (velotrix.dtd next to this program)
+  --dtd DTD   the DTD to check against (velotrix.dtd next to this program, else the
+              one installed in share/velotrix/xml)
   --help      this text
 )";
 
