@@ -1,5 +1,8 @@
 #include "store/TokenStore.h"
 
+#include "platform/DurableFile.h"
+#include "platform/PrivateFiles.h"
+#include "store/StoreFileText.h"
 #include "vtkc/vtkc.h"
 
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace velotrix {
@@ -35,6 +39,40 @@ bool looksLikeSettingsText(const QByteArray& bytes) {
     const QString text = decoder.decode(bytes);
     Q_UNUSED(text);
     return !decoder.hasError();
+}
+
+// A record text as the store keeps it: empty, or exactly the 112 hexadecimal digits of a
+// 56-byte record.
+bool isRecordText(const QString& text) {
+    if (text.isEmpty())
+        return true;
+    if (text.size() != VTKC_VECTOR_TEXT_LENGTH)
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f')))
+            return false;
+    }
+    return true;
+}
+
+// The record text stored under key: empty when absent, nothing when it is there but is not
+// a record text (a list, a cut or overlong text, other characters).
+std::optional<QString> readRecord(const QSettings& settings, const QString& key) {
+    if (!settings.contains(key))
+        return QString();
+    const QVariant value = settings.value(key);
+    if (value.typeId() != QMetaType::QString || !isRecordText(value.toString()))
+        return std::nullopt;
+    return value.toString();
+}
+
+// Records that an activated token could have: a token that counts as activated must carry a
+// static vector that passes the SV check, or its codes would come from made-up parameters.
+bool recordsBelongToAToken(const QString& staticVector, const QString& dynamicVector) {
+    if (TokenSettings(staticVector, dynamicVector).needsActivation())
+        return true;
+    return VTKC_CheckStaticVector(decodeVectorText(staticVector).data()) == VTKC_OK;
 }
 
 // The value as text, or nothing when it is absent, not a plain text, or too long.
@@ -82,7 +120,25 @@ QString TokenStore::lockFilePath() const {
 LockStatus TokenStore::lock(QString* message) {
     if (!m_lock)
         m_lock = std::make_unique<ExclusiveLock>(lockFilePath());
-    return m_lock->tryAcquire(message);
+    const bool wasHeld = m_lock->isHeld();
+    const LockStatus status = m_lock->tryAcquire(message);
+    if (status == LockStatus::Acquired && !wasHeld)
+        tidyStoreFolder();
+    return status;
+}
+
+void TokenStore::tidyStoreFolder() const {
+    if (!storeIsFile())
+        return;
+    // Only now is no other process saving: what a crash left is no longer anyone's.
+    removeDurableLeftovers(storeLocation());
+    // A store written before files were made private: others lose access at once, not only
+    // at the next save.
+    const QByteArray path = QFile::encodeName(storeLocation());
+    struct stat status {};
+    if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::chmod(path.constData(), status.st_mode & S_IRWXU);
 }
 
 bool TokenStore::isLocked() const {
@@ -110,11 +166,21 @@ bool TokenStore::storeIsFile() const {
 }
 
 bool TokenStore::load() {
-    if (storeIsFile() && QFileInfo::exists(storeLocation())) {
-        QFile file(storeLocation());
-        if (!file.open(QIODevice::ReadOnly) || !looksLikeSettingsText(file.readAll())) {
+    if (storeIsFile()) {
+        QByteArray bytes;
+        switch (readBoundedFile(storeLocation(), storeFileLimit, bytes)) {
+        case BoundedReadStatus::Missing:
+            return true;
+        case BoundedReadStatus::TooLarge:
+        case BoundedReadStatus::Unreadable:
             m_loadFailed = true;
             return false;
+        case BoundedReadStatus::Read:
+            if (!looksLikeSettingsText(bytes)) {
+                m_loadFailed = true;
+                return false;
+            }
+            break;
         }
     }
 
@@ -129,12 +195,18 @@ bool TokenStore::load() {
         return true;
 
     settings->beginGroup(group);
+    const std::optional<QString> staticVector = readRecord(*settings, keyStaticVector);
+    const std::optional<QString> dynamicVector = readRecord(*settings, keyDynamicVector);
+    if (!staticVector || !dynamicVector || !recordsBelongToAToken(*staticVector, *dynamicVector)) {
+        m_loadFailed = true;
+        return false;
+    }
+    m_staticVector = *staticVector;
+    m_dynamicVector = *dynamicVector;
     const auto assign = [&settings](const QString& key, QString& field) {
         if (auto text = readText(*settings, key, maxTextLength))
             field = std::move(*text);
     };
-    assign(keyStaticVector, m_staticVector);
-    assign(keyDynamicVector, m_dynamicVector);
     assign(keyUserId, m_userId);
     assign(keyIdentifier, m_identifier);
     if (!settings->contains(keyTimeShift)) {
@@ -148,8 +220,26 @@ bool TokenStore::load() {
 }
 
 bool TokenStore::save() {
-    if (m_loadFailed || !isLocked())
+    m_saveError.clear();
+    if (m_loadFailed) {
+        m_saveError = QStringLiteral("the store could not be read, so it is not overwritten");
         return false;
+    }
+    if (!isLocked()) {
+        m_saveError = QStringLiteral("the store is not locked by this process");
+        return false;
+    }
+    if (!storeIsFile())
+        return saveWithSettings();
+    if (!makePrivateFolders(QFileInfo(storeLocation()).absolutePath(), &m_saveError))
+        return false;
+    const QByteArray text = storeFileText(
+        StoredValues{m_staticVector, m_dynamicVector, m_userId, m_identifier, m_timeShift});
+    return replaceFileDurably(storeLocation(), text, &m_saveError, *m_fileCalls);
+}
+
+// The registry: its writes are the system's own.
+bool TokenStore::saveWithSettings() {
     const std::unique_ptr<QSettings> settings = openSettings();
     settings->beginGroup(group);
     settings->setValue(keyStaticVector, m_staticVector);
@@ -159,7 +249,11 @@ bool TokenStore::save() {
     settings->setValue(keyTimeShift, QString::number(m_timeShift));
     settings->endGroup();
     settings->sync();
-    return settings->status() == QSettings::NoError;
+    if (settings->status() != QSettings::NoError) {
+        m_saveError = QStringLiteral("the settings store refused the values");
+        return false;
+    }
+    return true;
 }
 
 } // namespace velotrix

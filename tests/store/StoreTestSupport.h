@@ -13,6 +13,14 @@ namespace velotrix::test {
 
 inline const QString providerKey = QStringLiteral("BANK1");
 
+// The records of an activated demonstration token, as its store holds them.
+inline const QString storedStaticVector =
+    QStringLiteral("3803564C58B9168AC29DEC207B6A6EB0EFEB01A59492D202040103031E00000200E0020106"
+                   "000100020300F0010800010300030000000000");
+inline const QString storedDynamicVector =
+    QStringLiteral("380131323334353637034BDA4094CECE35C2551EA507EEB2DC530000000000000000000000"
+                   "00000000000000000000000000FF8FA2500303");
+
 inline QString storeFilePath(const QTemporaryDir& dir, const QString& key = providerKey) {
     return dir.filePath(QStringLiteral("Karvo/") + key + QStringLiteral(".conf"));
 }

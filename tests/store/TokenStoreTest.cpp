@@ -1,16 +1,24 @@
 #include "store/TokenStore.h"
 
 #include "../custom/QStringPrinter.h"
+#include "FailingFileCalls.h"
 #include "StoreTestSupport.h"
+#include "store/StoreFileText.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace velotrix {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 using test::providerKey;
 using test::readFile;
+using test::storedDynamicVector;
+using test::storedStaticVector;
 using test::storeFilePath;
 using test::writeFile;
 
@@ -18,6 +26,12 @@ const QString dv112 = QStringLiteral("0105123456789AFE"
                                      "00112233445566778899AABBCCDDEEFF"
                                      "0123456789ABCDEF0123456789ABCDEF"
                                      "FEDCBA9876543210FEDCBA9876543210");
+
+mode_t modeOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
 
 class TokenStoreTest : public testing::Test {
 protected:
@@ -32,7 +46,7 @@ protected:
         ASSERT_TRUE(writeFile(storePath(), "[rsHttp]\n" + lines));
     }
     void fill(TokenStore& store) const {
-        store.setStaticVector(QStringLiteral("SVTEXT"));
+        store.setStaticVector(storedStaticVector);
         store.setDynamicVector(dv112);
         store.setUserId(QStringLiteral("user, with \"quotes\" = and ; chars"));
         store.setIdentifier(QStringLiteral("ID-42"));
@@ -77,7 +91,7 @@ TEST_F(TokenStoreTest, SaveCreatesThePathAndRoundTripsAllValues) {
 
     auto reloaded = makeStore();
     ASSERT_TRUE(reloaded->load());
-    EXPECT_EQ(reloaded->staticVector(), QStringLiteral("SVTEXT"));
+    EXPECT_EQ(reloaded->staticVector(), storedStaticVector);
     EXPECT_EQ(reloaded->dynamicVector(), dv112);
     EXPECT_EQ(reloaded->dynamicVector().size(), 112);
     EXPECT_EQ(reloaded->userId(), store->userId());
@@ -134,7 +148,7 @@ class TimeShiftText : public TokenStoreTest, public testing::WithParamInterface<
 
 TEST_P(TimeShiftText, IsParsedOrKept) {
     const TimeShiftCase& c = GetParam();
-    writeGroup(QByteArray("SV=AB\n") + (c.line ? QByteArray(c.line) + "\n" : QByteArray()));
+    writeGroup(QByteArray("USERID=u\n") + (c.line ? QByteArray(c.line) + "\n" : QByteArray()));
     auto store = makeStore();
     store->setTimeShift(77); // what a value that is not read leaves
     ASSERT_TRUE(store->load());
@@ -160,14 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TokenStoreTest, TextsLongerThan511CharactersAreNotRead) {
     const QByteArray longest(511, 'A');
     const QByteArray tooLong(512, 'B');
-    writeGroup("SV=" + longest + "\nDV=" + tooLong + "\nUSERID=" + tooLong +
-               "\nIDENTIFIER=" + longest + "\n");
+    writeGroup("USERID=" + tooLong + "\nIDENTIFIER=" + longest + "\n");
     auto store = makeStore();
-    store->setDynamicVector(QStringLiteral("previous DV"));
     store->setUserId(QStringLiteral("previous user"));
     ASSERT_TRUE(store->load());
-    EXPECT_EQ(store->staticVector(), QString::fromLatin1(longest));
-    EXPECT_EQ(store->dynamicVector(), QStringLiteral("previous DV"));
     EXPECT_EQ(store->userId(), QStringLiteral("previous user"));
     EXPECT_EQ(store->identifier(), QString::fromLatin1(longest));
 }
@@ -228,13 +238,234 @@ TEST_P(GarbledStore, FailsToLoadAndIsNeverOverwritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GarbledStore,
-    testing::Values(GarbledCase{"BinaryWithNul", QByteArray("[rsHttp]\nSV=\0\x01\x02", 15)},
-                    GarbledCase{"NotUtf8", "[rsHttp]\nSV=\xff\xfe\xc3\n"},
-                    GarbledCase{"UnclosedSection", "[rsHttp\nSV=ABCD\n"},
-                    GarbledCase{"LineWithoutEquals", "[rsHttp]\nSV=AB\nDVgarbage\nCSSHIFT=1\n"},
-                    // Cut short in the middle of a multi-byte character.
-                    GarbledCase{"TruncatedUtf8", "[rsHttp]\nUSERID=caf\xc3"}),
+    testing::Values(
+        GarbledCase{"BinaryWithNul", QByteArray("[rsHttp]\nSV=\0\x01\x02", 15)},
+        GarbledCase{"NotUtf8", "[rsHttp]\nSV=\xff\xfe\xc3\n"},
+        GarbledCase{"UnclosedSection", "[rsHttp\nSV=ABCD\n"},
+        GarbledCase{"LineWithoutEquals", "[rsHttp]\nUSERID=AB\nDVgarbage\nCSSHIFT=1\n"},
+        // Cut short in the middle of a multi-byte character.
+        GarbledCase{"TruncatedUtf8", "[rsHttp]\nUSERID=caf\xc3"},
+        // Records of the wrong length: a store cut short, or one value too long.
+        GarbledCase{"CutInTheFirstRecord", "[rsHttp]\nCSSHIFT=0\nDV=380131323334353637"},
+        GarbledCase{"CutInTheSecondRecord",
+                    "[rsHttp]\nDV=" + storedDynamicVector.toLatin1() + "\nSV=3803564C"},
+        GarbledCase{"DynamicVectorOneDigitLonger",
+                    "[rsHttp]\nDV=" + storedDynamicVector.toLatin1() +
+                        "0\nSV=" + storedStaticVector.toLatin1() + "\n"},
+        GarbledCase{"StaticVectorOf600Characters",
+                    "[rsHttp]\nSV=" + QByteArray(600, 'A') + "\nDV=\n"},
+        GarbledCase{"RecordWithOtherCharacters",
+                    "[rsHttp]\nDV=" + storedDynamicVector.left(111).toLatin1() + "G\n"},
+        GarbledCase{"RecordAsAList", "[rsHttp]\nDV=" + storedDynamicVector.left(50).toLatin1() +
+                                         "," + storedDynamicVector.mid(51).toLatin1() + "\n"},
+        // An activated token needs a static vector that passes the SV check.
+        GarbledCase{"ActivatedWithoutStaticVector",
+                    "[rsHttp]\nDV=" + storedDynamicVector.toLatin1() + "\n"},
+        GarbledCase{"ActivatedWithAStaticVectorThatFailsTheCheck",
+                    "[rsHttp]\nDV=" + storedDynamicVector.toLatin1() + "\nSV=39" +
+                        storedStaticVector.mid(2).toLatin1() + "\n"}),
     [](const testing::TestParamInfo<GarbledCase>& entry) { return std::string(entry.param.name); });
+
+struct UnactivatedCase {
+    const char* name;
+    QByteArray bytes;
+    bool missingFile; // no store file at all
+};
+
+class UnactivatedStore : public TokenStoreTest,
+                         public testing::WithParamInterface<UnactivatedCase> {};
+
+// Stores that hold no token load as one that needs activation; the activation may write them.
+TEST_P(UnactivatedStore, LoadsAsNotActivated) {
+    if (!GetParam().missingFile) {
+        ASSERT_TRUE(writeFile(storePath(), GetParam().bytes));
+    }
+    auto store = makeStore();
+    ASSERT_TRUE(store->load());
+    EXPECT_TRUE(store->settings().needsActivation());
+    ASSERT_EQ(store->lock(), LockStatus::Acquired);
+    EXPECT_TRUE(store->save());
+}
+
+const QByteArray zeroRecord(112, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnactivatedStore,
+    testing::Values(UnactivatedCase{"NoStoreFile", {}, true},
+                    UnactivatedCase{"EmptyFile", {}, false},
+                    UnactivatedCase{"EmptyGroup", "[rsHttp]\n", false},
+                    // What a failed first activation stores: both records all zeros.
+                    UnactivatedCase{"ZeroRecords",
+                                    "[rsHttp]\nDV=" + zeroRecord + "\nSV=" + zeroRecord + "\n",
+                                    false},
+                    UnactivatedCase{"StaticVectorOnly",
+                                    "[rsHttp]\nSV=" + storedStaticVector.toLatin1() + "\n", false},
+                    // An erased token: its state byte is 0, whatever its SV holds.
+                    UnactivatedCase{"ErasedToken",
+                                    "[rsHttp]\nDV=3800" + storedDynamicVector.mid(4).toLatin1() +
+                                        "\nSV=39" + storedStaticVector.mid(2).toLatin1() + "\n",
+                                    false},
+                    UnactivatedCase{"LowerCaseDigits",
+                                    "[rsHttp]\nDV=" + zeroRecord +
+                                        "\nSV=" + storedStaticVector.toLower().toLatin1() + "\n",
+                                    false}),
+    [](const testing::TestParamInfo<UnactivatedCase>& entry) {
+        return std::string(entry.param.name);
+    });
+
+TEST_F(TokenStoreTest, ActivatedTokenLoads) {
+    writeGroup("DV=" + storedDynamicVector.toLatin1() + "\nSV=" + storedStaticVector.toLatin1() +
+               "\n");
+    auto store = makeStore();
+    ASSERT_TRUE(store->load());
+    EXPECT_FALSE(store->settings().needsActivation());
+    EXPECT_EQ(store->dynamicVector(), storedDynamicVector);
+}
+
+TEST_F(TokenStoreTest, AStoreLargerThanTheLimitIsRefusedUnreadAndNeverOverwritten) {
+    // Valid content padded with a comment line up to one byte over the limit.
+    QByteArray bytes = "[rsHttp]\nDV=\n;";
+    bytes += QByteArray(storeFileLimit - bytes.size(), 'x') + "\n";
+    ASSERT_EQ(bytes.size(), storeFileLimit + 1);
+    ASSERT_TRUE(writeFile(storePath(), bytes));
+    {
+        auto store = makeStore();
+        EXPECT_FALSE(store->load());
+        ASSERT_EQ(store->lock(), LockStatus::Acquired);
+        EXPECT_FALSE(store->save());
+    }
+    EXPECT_EQ(readFile(storePath()), bytes);
+
+    // A sparse file of 2 GiB is refused as quickly: its size is known before any read.
+    QFile sparse(storePath());
+    ASSERT_TRUE(sparse.resize(qint64{2} << 30));
+    QElapsedTimer timer;
+    timer.start();
+    auto store = makeStore();
+    EXPECT_FALSE(store->load());
+    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_EQ(store->lock(), LockStatus::Acquired);
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(QFileInfo(storePath()).size(), qint64{2} << 30);
+}
+
+TEST_F(TokenStoreTest, StoreFileIsPrivateAndSoIsTheFolderItCreates) {
+    const mode_t saved = ::umask(022);
+    auto store = makeStore();
+    const bool locked = store->lock() == LockStatus::Acquired;
+    fill(*store);
+    const bool stored = locked && store->save();
+    ::umask(saved);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(modeOf(storePath()), mode_t{0600});
+    EXPECT_EQ(modeOf(m_dir.filePath(QStringLiteral("Karvo"))), mode_t{0700});
+    EXPECT_EQ(modeOf(store->lockFilePath()), mode_t{0600});
+}
+
+TEST_F(TokenStoreTest, AStoreThatOthersCouldReadIsMadePrivateWhenItIsOpened) {
+    writeGroup("USERID=u\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(storePath()).constData(), 0644), 0);
+    auto store = makeStore();
+    ASSERT_EQ(store->lock(), LockStatus::Acquired);
+    EXPECT_EQ(modeOf(storePath()), mode_t{0600});
+    EXPECT_EQ(readFile(storePath()), "[rsHttp]\nUSERID=u\n");
+}
+
+TEST_F(TokenStoreTest, LeftoversOfInterruptedSavesGoWhenTheStoreIsOpened) {
+    writeGroup("USERID=u\n");
+    const QString leftover = storePath() + QStringLiteral(".save-Ab12Cd");
+    const QString keptOld = storePath() + QStringLiteral(".save-Ab12Cd-old");
+    const QString notOurs = storePath() + QStringLiteral(".backup");
+    for (const QString& path : {leftover, keptOld, notOurs})
+        ASSERT_TRUE(writeFile(path, "[rsHttp]\nUSERID=u\n"));
+    auto store = makeStore();
+    ASSERT_TRUE(store->load());
+    // Only the holder of the lock may decide that no save is running.
+    EXPECT_TRUE(QFileInfo::exists(leftover));
+    ASSERT_EQ(store->lock(), LockStatus::Acquired);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_FALSE(QFileInfo::exists(keptOld));
+    EXPECT_TRUE(QFileInfo::exists(notOurs));
+    EXPECT_EQ(readFile(storePath()), "[rsHttp]\nUSERID=u\n");
+}
+
+TEST_F(TokenStoreTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+    auto store = makeStore();
+    ASSERT_EQ(store->lock(), LockStatus::Acquired);
+    fill(*store);
+    ASSERT_TRUE(store->save());
+    const QByteArray before = readFile(storePath());
+    test::FailingFileCalls failing(2, ENOSPC); // the write
+    store->setFileCalls(failing);
+    store->setTimeShift(99);
+    EXPECT_FALSE(store->save());
+    EXPECT_TRUE(store->saveError().contains(QStringLiteral("write")))
+        << store->saveError().toStdString();
+    EXPECT_EQ(readFile(storePath()), before);
+}
+
+struct TextValueCase {
+    const char* name;
+    QString value;
+};
+
+class TextValue : public TokenStoreTest, public testing::WithParamInterface<TextValueCase> {};
+
+// The store writes its file itself; QSettings must read it back exactly, and stores written
+// by QSettings before must look the same.
+TEST_P(TextValue, IsWrittenAsQSettingsWritesItAndReadsBack) {
+    const QString& value = GetParam().value;
+    const QString qtFile = m_dir.filePath(QStringLiteral("qt.conf"));
+    {
+        QSettings settings(qtFile, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("rsHttp"));
+        settings.setValue(QStringLiteral("SV"), storedStaticVector);
+        settings.setValue(QStringLiteral("DV"), storedDynamicVector);
+        settings.setValue(QStringLiteral("USERID"), value);
+        settings.setValue(QStringLiteral("IDENTIFIER"), value);
+        settings.setValue(QStringLiteral("CSSHIFT"), QStringLiteral("-3600"));
+        settings.endGroup();
+        settings.sync();
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+    }
+    const StoredValues values{storedStaticVector, storedDynamicVector, value, value, -3600};
+    EXPECT_EQ(storeFileText(values), readFile(qtFile));
+
+    auto store = makeStore();
+    ASSERT_EQ(store->lock(), LockStatus::Acquired);
+    store->setStaticVector(storedStaticVector);
+    store->setDynamicVector(storedDynamicVector);
+    store->setUserId(value);
+    store->setIdentifier(value);
+    ASSERT_TRUE(store->save());
+    auto reloaded = makeStore();
+    ASSERT_TRUE(reloaded->load());
+    EXPECT_EQ(reloaded->userId(), value);
+    EXPECT_EQ(reloaded->identifier(), value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextValue,
+    testing::Values(TextValueCase{"Empty", QString()}, TextValueCase{"Plain", u"user42"_s},
+                    TextValueCase{"Separators", u"a, b = c; d"_s},
+                    TextValueCase{"QuotesAndBackslashes", u"say \"hi\" \\ there"_s},
+                    TextValueCase{"LeadingAndTrailingSpaces", u"  padded "_s},
+                    TextValueCase{"InnerSpaces", u"two words"_s},
+                    TextValueCase{"LeadingAt", u"@Variant(x)"_s},
+                    TextValueCase{"AtInside", u"me@example.com"_s},
+                    TextValueCase{"ControlCharacters", u"a\tb\nc\rd\x01"
+                                                       "e\x1f"
+                                                       "F"_s},
+                    TextValueCase{"NulBeforeADigit", QString::fromUtf16(u"a\0"
+                                                                        "7b",
+                                                                        4)},
+                    TextValueCase{"Latin1AndBeyond", u"Zürich Ωmega €"_s},
+                    TextValueCase{"OutsideTheBasicPlane", u"key \U0001F511"_s},
+                    TextValueCase{"Delete", u"x\x7f"
+                                            "y"_s}),
+    [](const testing::TestParamInfo<TextValueCase>& entry) {
+        return std::string(entry.param.name);
+    });
 
 TEST_F(TokenStoreTest, UnreadableStoreFailsToLoad) {
     // A directory in the place of the store file cannot be read by anyone.
@@ -263,6 +494,7 @@ TEST(TokenStoreDefaultLocation, IsTheUserScopeFileOfTheProviderKey) {
     TokenStore store(providerKey);
     EXPECT_EQ(store.storeLocation(), storeFilePath(dir));
     ASSERT_EQ(store.lock(), LockStatus::Acquired);
+    store.setStaticVector(storedStaticVector);
     store.setDynamicVector(dv112);
     store.setTimeShift(120);
     ASSERT_TRUE(store.save());

@@ -62,12 +62,28 @@ std::optional<QString> tokenPassword(CommandContext& context, int& exitCode) {
                                exitCode);
 }
 
-// Prints result= and, for a failure, the message the screens would show.
+// Prints result= and, for a failure, the message the screens would show; a failed save also
+// says why on standard error.
 void printResult(const CommandContext& context, int result, bool succeeded) {
     printValue("result", result);
     if (!succeeded) {
         printValue("message", context.session.message(result));
     }
+    const TokenStore& store = context.session.store();
+    if (result == storageFailedResult && !store.saveError().isEmpty()) {
+        printError(QStringLiteral("the token store %1 was not saved: %2")
+                       .arg(store.storeLocation(), store.saveError()));
+    }
+}
+
+// The screens never use a token that needs activation; they send the user to the activation.
+// Refused before any password is read, so nothing is counted or stored.
+std::optional<int> refuseUnactivated(const CommandContext& context) {
+    if (!context.session.store().settings().needsActivation()) {
+        return std::nullopt;
+    }
+    return unavailable(QStringLiteral("the token is not activated: ") +
+                       context.session.message(VTKC_ERR_NOT_ACTIVATED));
 }
 
 int noPositionals(const CommandContext& context, const char* command) {
@@ -220,6 +236,9 @@ int runOtp(CommandContext& context) {
     if (int code = noPositionals(context, "otp"); code != EXIT_RAN) {
         return code;
     }
+    if (std::optional<int> refused = refuseUnactivated(context)) {
+        return *refused;
+    }
     int exitCode = EXIT_RAN;
     const std::optional<QString> password = tokenPassword(context, exitCode);
     if (!password) {
@@ -239,6 +258,9 @@ int runSign(CommandContext& context) {
     const std::vector<QString>& words = context.arguments.positionals();
     if (words.empty() || words.size() > static_cast<size_t>(dataFieldCount)) {
         return usageError(QStringLiteral("sign takes one to eight data fields"));
+    }
+    if (std::optional<int> refused = refuseUnactivated(context)) {
+        return *refused;
     }
     DataFields fields;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -263,6 +285,9 @@ int runSign(CommandContext& context) {
 int runInfo(CommandContext& context) {
     if (int code = noPositionals(context, "info"); code != EXIT_RAN) {
         return code;
+    }
+    if (std::optional<int> refused = refuseUnactivated(context)) {
+        return *refused;
     }
     int exitCode = EXIT_RAN;
     const std::optional<QString> password = tokenPassword(context, exitCode);
@@ -289,6 +314,9 @@ int runVerify(CommandContext& context) {
     if (int code = noPositionals(context, "verify"); code != EXIT_RAN) {
         return code;
     }
+    if (std::optional<int> refused = refuseUnactivated(context)) {
+        return *refused;
+    }
     int exitCode = EXIT_RAN;
     const std::optional<QString> password = tokenPassword(context, exitCode);
     if (!password) {
@@ -302,6 +330,9 @@ int runVerify(CommandContext& context) {
 int runChangePassword(CommandContext& context) {
     if (int code = noPositionals(context, "change-password"); code != EXIT_RAN) {
         return code;
+    }
+    if (std::optional<int> refused = refuseUnactivated(context)) {
+        return *refused;
     }
     TokenStore& store = context.session.store();
     const TokenSettings settings = store.settings();

@@ -5,14 +5,6 @@
 
 namespace velotrix::tokentool {
 
-namespace {
-
-void printError(const QString& message) {
-    std::fprintf(stderr, "velotrix-token: %s\n", message.toUtf8().constData());
-}
-
-} // namespace
-
 QString escapeValue(const QString& text) {
     QString escaped;
     escaped.reserve(text.size());
@@ -39,6 +31,10 @@ QString escapeValue(const QString& text) {
         }
     }
     return escaped;
+}
+
+void printError(const QString& message) {
+    std::fprintf(stderr, "velotrix-token: %s\n", message.toUtf8().constData());
 }
 
 void printValue(std::string_view name, const QString& value) {

@@ -20,6 +20,8 @@ void printValue(std::string_view name, const QString& value);
 void printValue(std::string_view name, long long value);
 void printFlag(std::string_view name, bool value); // yes or no
 
+// Prints "velotrix-token: message" on standard error.
+void printError(const QString& message);
 // Prints "velotrix-token: message (see velotrix-token --help)"; returns EXIT_USAGE.
 int usageError(const QString& message);
 // Prints "velotrix-token: message"; returns EXIT_USAGE (input that the screens would refuse).

@@ -28,7 +28,8 @@ token store (defaultKey=), its xml/VELOTRIX.xml gives the texts and the offline 
 vector. Results are name=value lines on standard output: result= is the operation's code;
 on success the outputs follow, on failure message= is the text the application shows.
 Exit code 0 when the operation ran, 2 for a usage error or input the application would
-refuse, 1 when the token store is in use by another process or cannot be read.
+refuse, 1 when the token store is in use by another process or cannot be read, or when
+otp, sign, info, verify or change-password is asked of a token that is not activated.
 
 Passwords are never taken from the command line: they are read from the terminal with echo
 off, or one per line from standard input with --password-stdin. A token without a user

@@ -3,7 +3,7 @@
 // velotrix-provider verify accepts, and counts wrong passwords down to its error action.
 // Every child process gets a scratch HOME and XDG_CONFIG_HOME, so the user's own token
 // stores are never touched.
-#include "ProgramRun.h"
+#include "TokenToolFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,101 +18,9 @@
 
 namespace {
 
-using ToolRun = velotrix::test::ProgramRun;
-
-// The token tool on the scratch application directory of one test.
-class TokenToolTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_home.isValid());
-        ASSERT_TRUE(m_appDir.isValid());
-        ASSERT_TRUE(QDir(m_appDir.path()).mkpath(QStringLiteral("xml")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELOTRIX_DTD_FILE),
-                                m_appDir.filePath(QStringLiteral("xml/velotrix.dtd"))));
-        writeFile(QStringLiteral("Velotrix.ini"), "defaultKey=E2EBANK\r\ndefaultPath=\r\n");
-    }
-
-    ToolRun run(const char* program, const QStringList& arguments, const QByteArray& input = {}) {
-        std::vector<std::string> words;
-        for (const QString& argument : arguments) {
-            words.push_back(argument.toStdString());
-        }
-        velotrix::test::RunOptions options;
-        options.input = input.toStdString();
-        options.environment = {{"HOME", m_home.path().toStdString()},
-                               {"XDG_CONFIG_HOME", m_home.filePath(".config").toStdString()}};
-        return velotrix::test::runProgram(program, words, options);
-    }
-
-    ToolRun provider(const QStringList& arguments) {
-        ToolRun result = run(VELOTRIX_PROVIDER_TOOL, arguments);
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-        return result;
-    }
-
-    // velotrix-token COMMAND --app-dir <scratch> ARGUMENTS, passwords on standard input.
-    ToolRun token(const QString& command, QStringList arguments = {},
-                  const QByteArray& passwords = {}) {
-        arguments.prepend(m_appDir.path());
-        arguments.prepend(QStringLiteral("--app-dir"));
-        arguments.prepend(command);
-        if (!passwords.isEmpty()) {
-            arguments.append(QStringLiteral("--password-stdin"));
-        }
-        return run(VELOTRIX_TOKEN_TOOL, arguments, passwords);
-    }
-
-    void writeFile(const QString& relative, const QByteArray& content) {
-        QFile file(m_appDir.filePath(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(content), content.size());
-    }
-
-    // A customization that offers offline activation of the token type svText.
-    void installProfile(const std::string& svText) {
-        writeFile(QStringLiteral("xml/VELOTRIX.xml"),
-                  QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<VelotrixCustomization>\n"
-                             "  <VELOTRIX>\n"
-                             "    <ActivationData>\n"
-                             "      <OfflineActivation enabled=\"yes\">\n"
-                             "        <StaticVector>") +
-                      QByteArray::fromStdString(svText) +
-                      QByteArray("</StaticVector>\n"
-                                 "      </OfflineActivation>\n"
-                                 "    </ActivationData>\n"
-                                 "  </VELOTRIX>\n"
-                                 "</VelotrixCustomization>\n"));
-    }
-
-    // Mints a token of type makeSvOptions with serial 1234567 and installs its profile.
-    ToolRun mintAndInstall(const QStringList& makeSvOptions) {
-        const ToolRun sv = provider(QStringList{QStringLiteral("make-sv")} + makeSvOptions);
-        EXPECT_EQ(sv.value("result"), "0");
-        const ToolRun minted =
-            provider({QStringLiteral("mint-offline"), QString::fromStdString(sv.value("sv")),
-                      QStringLiteral("1234567"), QStringLiteral("--seed"),
-                      QStringLiteral("00112233445566778899AABBCCDDEEFF")});
-        EXPECT_EQ(minted.value("result"), "0");
-        installProfile(minted.value("svtext"));
-        return minted;
-    }
-
-    // velotrix-provider verify for application 1 (no fields) or 2.
-    ToolRun verify(const ToolRun& minted, int application, const std::string& code,
-                   const QStringList& fields = {}) {
-        QStringList arguments{QStringLiteral("verify"),
-                              QString::fromStdString(minted.value("svtext")),
-                              QString::fromStdString(minted.value("secret")),
-                              QString::number(application), QString::fromStdString(code)};
-        return provider(arguments + fields);
-    }
-
-    QTemporaryDir m_home;
-    QTemporaryDir m_appDir;
-};
-
-const QByteArray password = "1234\n";
+using velotrix::test::password;
+using velotrix::test::TokenToolTest;
+using velotrix::test::ToolRun;
 
 TEST_F(TokenToolTest, ActivatedTokenComputesCodesTheProviderAccepts) {
     const ToolRun minted = mintAndInstall({}); // the demonstration token type
@@ -186,7 +94,11 @@ TEST_F(TokenToolTest, WrongPasswordsCountDownToTheErrorAction) {
     EXPECT_EQ(erased.value("message"),
               "The application has reached a state where reactivation is needed.");
     EXPECT_EQ(token(QStringLiteral("status")).value("activated"), "no");
-    EXPECT_EQ(token(QStringLiteral("otp"), {}, password).value("result"), "-5007");
+    // The erased token is used no more: it needs activation first.
+    const ToolRun afterwards = token(QStringLiteral("otp"), {}, password);
+    EXPECT_EQ(afterwards.exitCode, 1);
+    EXPECT_FALSE(afterwards.has("result"));
+    EXPECT_NE(afterwards.err.find("reactivation is needed"), std::string::npos) << afterwards.err;
 }
 
 TEST_F(TokenToolTest, TokenWithoutPasswordUsesTheDefaultPasswordAndAsksForNone) {
@@ -281,7 +193,7 @@ TEST_F(TokenToolTest, RefusesWhatTheApplicationWouldRefuse) {
 }
 
 TEST_F(TokenToolTest, SecondProcessIsRefusedWhileTheFirstHoldsTheStore) {
-    mintAndInstall({});
+    ASSERT_EQ(activate(mintAndInstall({})).value("result"), "0");
     // The first process holds the store while it waits for its password on standard input.
     QProcess first;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -292,13 +204,19 @@ TEST_F(TokenToolTest, SecondProcessIsRefusedWhileTheFirstHoldsTheStore) {
                 {QStringLiteral("verify"), QStringLiteral("--app-dir"), m_appDir.path(),
                  QStringLiteral("--password-stdin")});
     ASSERT_TRUE(first.waitForStarted());
-    // Start the second one only once the first holds the lock: started earlier, the second
-    // could take the lock first and make the first one fail instead.
-    const QString lockFile = m_home.filePath(".config/Karvo/E2EBANK.conf.process.lock");
-    for (int attempt = 0; attempt < 300 && !QFileInfo::exists(lockFile); ++attempt) {
+    // Start the second one only once the first holds the lock (the lock file then holds its
+    // process id): started earlier, the second could take the lock first and make the first
+    // one fail instead.
+    const QString lockFile = storeFile() + QStringLiteral(".process.lock");
+    const QByteArray firstPid = QByteArray::number(first.processId()) + '\n';
+    const auto lockHolder = [&lockFile] {
+        QFile file(lockFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (int attempt = 0; attempt < 300 && lockHolder() != firstPid; ++attempt) {
         QThread::msleep(20);
     }
-    ASSERT_TRUE(QFileInfo::exists(lockFile)) << "the first process never took the lock";
+    ASSERT_EQ(lockHolder(), firstPid) << "the first process never took the lock";
     const ToolRun second = token(QStringLiteral("status"));
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_NE(second.err.find("in use"), std::string::npos) << second.err;

@@ -1,0 +1,149 @@
+#include "platform/DurableFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+
+namespace velotrix {
+namespace {
+
+QString failure(const char* step, int errorNumber) {
+    return QStringLiteral("%1: %2").arg(QLatin1String(step),
+                                        QString::fromLocal8Bit(std::strerror(errorNumber)));
+}
+
+bool fail(QString* error, const char* step, int errorNumber) {
+    if (error)
+        *error = failure(step, errorNumber);
+    return false;
+}
+
+// A file system that cannot give a file a second name; saves then go without the copy.
+bool linksUnsupported(int errorNumber) {
+    return errorNumber == EPERM || errorNumber == EOPNOTSUPP || errorNumber == ENOTSUP ||
+           errorNumber == EMLINK || errorNumber == EXDEV || errorNumber == ENOSYS;
+}
+
+// Writes all of bytes; a write that makes no progress counts as a full disk.
+bool writeAll(FileCalls& calls, int fd, const QByteArray& bytes, int& errorNumber) {
+    const char* next = bytes.constData();
+    size_t left = static_cast<size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t written = calls.write(fd, next, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            errorNumber = written < 0 ? errno : ENOSPC;
+            return false;
+        }
+        next += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool syncFolder(FileCalls& calls, const QByteArray& folder, int& errorNumber) {
+    const int fd = calls.openDirectory(folder.constData());
+    if (fd < 0) {
+        errorNumber = errno;
+        return false;
+    }
+    const bool synced = calls.sync(fd) == 0;
+    errorNumber = errno;
+    const bool closed = calls.close(fd) == 0;
+    if (synced && !closed)
+        errorNumber = errno;
+    return synced && closed;
+}
+
+} // namespace
+
+bool replaceFileDurably(const QString& path, const QByteArray& bytes, QString* error,
+                        FileCalls& calls) {
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    QByteArray temporary = target + durableTemporaryInfix + "XXXXXX";
+
+    const int fd = calls.createTemporary(temporary.data());
+    if (fd < 0)
+        return fail(error, "cannot create a temporary file", errno);
+
+    int errorNumber = 0;
+    const char* step = nullptr;
+    if (!writeAll(calls, fd, bytes, errorNumber)) {
+        step = "cannot write";
+    } else if (calls.sync(fd) != 0) {
+        step = "cannot sync";
+        errorNumber = errno;
+    }
+    // Closed in every case; a failed close may be the first report of a failed write.
+    const bool closed = calls.close(fd) == 0;
+    if (!step && !closed) {
+        step = "cannot close";
+        errorNumber = errno;
+    }
+
+    // The old content keeps a second name until the new one is safe on the disk.
+    const QByteArray kept = temporary + durableKeptSuffix;
+    bool keptOld = false;
+    bool noOldFile = false;
+    if (!step) {
+        if (calls.link(target.constData(), kept.constData()) == 0) {
+            keptOld = true;
+        } else if (errno == ENOENT) {
+            noOldFile = true;
+        } else if (!linksUnsupported(errno)) {
+            step = "cannot keep the old file";
+            errorNumber = errno;
+        }
+    }
+    if (!step && calls.rename(temporary.constData(), target.constData()) != 0) {
+        step = "cannot rename";
+        errorNumber = errno;
+    }
+    if (step) {
+        calls.remove(temporary.constData());
+        if (keptOld)
+            calls.remove(kept.constData());
+        return fail(error, step, errorNumber);
+    }
+
+    if (!syncFolder(calls, folder, errorNumber)) {
+        // Nobody may rely on the new content: the old one goes back.
+        if (keptOld)
+            calls.rename(kept.constData(), target.constData());
+        else if (noOldFile)
+            calls.remove(target.constData());
+        int ignored = 0;
+        syncFolder(calls, folder, ignored);
+        return fail(error, "cannot sync the folder", errorNumber);
+    }
+    // A failure here leaves a leftover for the next open; the save itself is complete.
+    if (keptOld)
+        calls.remove(kept.constData());
+    return true;
+}
+
+int removeDurableLeftovers(const QString& path) {
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + QLatin1String(durableTemporaryInfix);
+    static const QRegularExpression suffix(
+        QStringLiteral("^[A-Za-z0-9]{6}(%1)?$").arg(QLatin1String(durableKeptSuffix)));
+    QDir folder = info.absoluteDir();
+    int removed = 0;
+    const QStringList names =
+        folder.entryList({prefix + QStringLiteral("*")},
+                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix) || !suffix.match(name.mid(prefix.size())).hasMatch())
+            continue;
+        if (folder.remove(name))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace velotrix
