@@ -3,6 +3,7 @@
 #include "store/TokenOperations.h"
 
 #include "../custom/QStringPrinter.h"
+#include "FailingFileCalls.h"
 #include "MintedToken.h"
 #include "custom/CustomCatalog.h"
 #include "store/ResultMessage.h"
@@ -60,6 +61,46 @@ protected:
     std::unique_ptr<TokenStore> m_store;
     CustomCatalog m_catalog;
 };
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every file call of a save, failed in turn: the operation reports the failed save, shows no
+// code, and the store on disk is the one before, byte for byte.
+TEST_F(TokenOperationsTest, EachFailedFileCallOfTheSaveKeepsTheOldStoreAndShowsNoCode) {
+    activate(testing::demoParams());
+    GeneratedCode code;
+    ASSERT_EQ(operations().generateOtp(password, code), VTKC_OK);
+    const QString path = m_store->storeLocation();
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        const QByteArray before = fileBytes(path);
+        const QString dynamicBefore = storedCopy()->dynamicVector();
+        ::velotrix::test::FailingFileCalls failing(n, n % 2 == 0 ? ENOSPC : EIO);
+        m_store->setFileCalls(failing);
+        const int result = operations().generateOtp(password, code);
+        m_store->setFileCalls(systemFileCalls());
+        if (!failing.failed()) {
+            EXPECT_EQ(result, VTKC_OK) << "nothing failed";
+            break;
+        }
+        SCOPED_TRACE(::testing::Message() << "call " << n << " fails: " << failing.failedCall());
+        if (std::string(failing.failedCall()) == "remove" && result == VTKC_OK) {
+            // Only the old content's extra name stayed; the save itself is complete.
+            EXPECT_FALSE(code.response.isEmpty());
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(result, storageFailedResult);
+        EXPECT_TRUE(code.response.isEmpty());
+        EXPECT_EQ(message(result), m_catalog.text(TextKey::StorageCorruptedText));
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_EQ(storedCopy()->dynamicVector(), dynamicBefore);
+    }
+    EXPECT_GE(failures, 9); // create, write, sync, close, link, rename and the folder's three
+}
 
 TEST_F(TokenOperationsTest, OfflineActivationStoresBothRecordsAndResetsTheTimeShift) {
     m_store->setTimeShift(3600);
