@@ -87,6 +87,15 @@ std::optional<QString> readText(const QSettings& settings, const QString& key,
     return text;
 }
 
+// QSettings' user-scope folder (QSettings::setPath may have moved it). Asked of a settings
+// object for a file that nobody has: constructing one reads its files, and the store's own
+// file must not be read before its size is checked.
+QString userSettingsFolder() {
+    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope,
+                          QStringLiteral(".velotrix-settings-folder"));
+    return QFileInfo(probe.fileName()).absolutePath();
+}
+
 } // namespace
 
 TokenStore::TokenStore(QString providerKey, QString settingsDirectory)
@@ -95,12 +104,15 @@ TokenStore::TokenStore(QString providerKey, QString settingsDirectory)
 TokenStore::~TokenStore() = default;
 
 QString TokenStore::storeLocation() const {
+#ifdef Q_OS_WIN
     if (m_settingsDirectory.isEmpty())
         return QSettings(QSettings::NativeFormat, QSettings::UserScope, organisation, m_providerKey)
             .fileName();
-    // The same layout as the user-scope file of QSettings: an empty application name
-    // stands for the organisation's own file.
-    const QDir directory(m_settingsDirectory);
+#endif
+    // The layout of QSettings' user-scope files: an empty application name stands for the
+    // organisation's own file.
+    const QDir directory(m_settingsDirectory.isEmpty() ? userSettingsFolder()
+                                                       : m_settingsDirectory);
     if (m_providerKey.isEmpty())
         return directory.filePath(organisation + QStringLiteral(".conf"));
     return directory.filePath(organisation + QLatin1Char('/') + m_providerKey +
@@ -146,11 +158,17 @@ bool TokenStore::isLocked() const {
 }
 
 std::unique_ptr<QSettings> TokenStore::openSettings() const {
+#ifdef Q_OS_WIN
     std::unique_ptr<QSettings> settings =
         m_settingsDirectory.isEmpty()
             ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                           organisation, m_providerKey)
             : std::make_unique<QSettings>(storeLocation(), QSettings::IniFormat);
+#else
+    // The native format is this one outside Windows. Naming the file reads that file only,
+    // not the organisation's file or the system-wide ones beside it.
+    auto settings = std::make_unique<QSettings>(storeLocation(), QSettings::IniFormat);
+#endif
     // Only the token's own key path counts: values in the organisation's file or in the
     // system-wide locations belong to other tokens (or to nobody) and must not leak in.
     settings->setFallbacksEnabled(false);

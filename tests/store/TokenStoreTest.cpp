@@ -506,6 +506,23 @@ TEST(TokenStoreDefaultLocation, IsTheUserScopeFileOfTheProviderKey) {
     EXPECT_EQ(explicitStore.timeShift(), 120);
 }
 
+TEST(TokenStoreDefaultLocation, AHugeStoreIsRefusedWithoutReadingIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    ASSERT_TRUE(writeFile(storeFilePath(dir), "[rsHttp]\n"));
+    QFile sparse(storeFilePath(dir));
+    ASSERT_TRUE(sparse.resize(qint64{2} << 30));
+    QElapsedTimer timer;
+    timer.start();
+    // Finding, locking and loading the store: none of it may read the 2 GiB.
+    TokenStore store(providerKey);
+    ASSERT_EQ(store.storeLocation(), storeFilePath(dir));
+    ASSERT_EQ(store.lock(), LockStatus::Acquired);
+    EXPECT_FALSE(store.load());
+    EXPECT_LT(timer.elapsed(), 1000);
+}
+
 TEST(TokenStoreDefaultLocation, ReadsNothingFromTheOrganisationsOwnFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -89,6 +89,16 @@ TEST_F(TokenToolTest, AGarbledStoreIsRefusedAndNeverRewritten) {
         }
         EXPECT_EQ(readAll(storeFile()), bytes);
     }
+
+    // A sparse store of 2 GiB: refused at once, neither read nor rewritten.
+    QFile sparse(storeFile());
+    ASSERT_TRUE(sparse.resize(qint64{2} << 30));
+    QElapsedTimer timer;
+    timer.start();
+    const ToolRun refused = token(QStringLiteral("otp"), {}, password);
+    EXPECT_LT(timer.elapsed(), 5000) << "the store was read before its size was checked";
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(QFileInfo(storeFile()).size(), qint64{2} << 30);
 }
 
 // Unmounts when the test ends, however it ends.
