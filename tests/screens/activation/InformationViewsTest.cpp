@@ -10,10 +10,12 @@
 #include "ui/ChoiceEntry.h"
 #include "ui/TitleBar.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 #include <array>
 #include <gtest/gtest.h>
 #include <vector>
@@ -253,7 +255,8 @@ void dragBoxToTheBottom(QScrollBar& bar) {
 }
 
 // The box dragged to the end of the bar leaves the text in the window: the text area still
-// reaches down to the bottom edge, and the bar's box shows where the content is.
+// reaches down to the bottom edge, and the bar's box shows where the content is, also after
+// the wheel and the context menu's Top.
 TEST_F(InformationViewsTest, ProviderInformationDraggedToTheEndStillShowsItsText) {
     QStringList contact;
     for (int line = 0; line < 80; ++line) {
@@ -276,6 +279,18 @@ TEST_F(InformationViewsTest, ProviderInformationDraggedToTheEndStillShowsItsText
         EXPECT_EQ(area->y(), areaTop - scroll.position());
         EXPECT_LE(area->geometry().top(), 0);
         EXPECT_GE(area->geometry().bottom() + 1, screen.client()->height());
+
+        // The wheel over the bar and the context menu's Top move the content with the box.
+        const int end = scroll.position();
+        QWheelEvent notchUp(QPointF(2, 50), bar->mapToGlobal(QPointF(2, 50)), QPoint(),
+                            QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &notchUp);
+        EXPECT_LT(scroll.position(), end);
+        EXPECT_EQ(bar->sliderPosition(), scroll.position());
+        EXPECT_EQ(area->y(), areaTop - scroll.position());
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        EXPECT_EQ(scroll.position(), 0);
+        EXPECT_EQ(area->y(), areaTop);
         ScreenDriver::pressSoftKey(screen, 0);
     });
     ProviderInfoView view(app());
