@@ -14,9 +14,10 @@ CStaticEx* addLabelText(ScreenBase& screen, const QString& text, QRect rect, int
     return label;
 }
 
-InputField* addInputField(ScreenBase& screen, QRect rect, int controlId) {
+InputField* addInputField(ScreenBase& screen, QRect rect, int controlId, const CStaticEx& label) {
     const StyleCache& styles = screen.environment().styles;
     auto* field = new InputField(rect, screen.client(), controlId, styles);
+    field->setAccessibleName(label.text());
     field->setFont(styles.font(StyleSlot::TextField));
     screen.addControlBrush(controlId);
     field->setBackgroundBrush(screen.controlBrush(controlId));

@@ -14,8 +14,9 @@ class ScreenBase;
 // A static text in the DefaultSectionLabel style, colour by its identifier's role.
 CStaticEx* addLabelText(ScreenBase& screen, const QString& text, QRect rect, int controlId);
 
-// An input field in the DefaultSectionTextField font over its own piece of the background.
-InputField* addInputField(ScreenBase& screen, QRect rect, int controlId);
+// An input field in the DefaultSectionTextField font over its own piece of the background,
+// named for assistive technology by its label.
+InputField* addInputField(ScreenBase& screen, QRect rect, int controlId, const CStaticEx& label);
 
 // A password row's field and the square of its reveal switch at the field's right end.
 struct RevealPlaces {

@@ -1,5 +1,6 @@
 #include "ui/CStaticEx.h"
 
+#include "ui/AccessibleControls.h"
 #include "ui/ControlIdentity.h"
 
 #include <QPainter>
@@ -8,6 +9,7 @@ namespace velotrix {
 
 CStaticEx::CStaticEx(const QString& text, QRect rect, QWidget* parent, int controlId)
     : QWidget(parent), m_text(text) {
+    useAccessibleControls();
     setControlId(*this, controlId);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(rect);

@@ -1,5 +1,6 @@
 #include "ui/InputField.h"
 
+#include "ui/AccessibleControls.h"
 #include "ui/ControlFeedback.h"
 #include "ui/ControlIdentity.h"
 #include "ui/InputCharacterFilter.h"
@@ -13,6 +14,7 @@ namespace velotrix {
 
 InputField::InputField(QRect rect, QWidget* parent, int controlId, const StyleCache& styles)
     : QLineEdit(parent) {
+    useAccessibleControls();
     setControlId(*this, controlId);
     QPalette colours = palette();
     colours.setColor(QPalette::Text, styles.color(StyleSlot::TextField));
@@ -29,6 +31,9 @@ void InputField::setBackgroundBrush(const QImage& background) {
 }
 
 void InputField::setMasked(bool masked) {
+    // Once masked it holds a password, also while shown.
+    if (masked)
+        markAsPassword(*this);
     setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
 }
 

@@ -29,7 +29,8 @@ public:
     void allowDigitsOnly();
     bool acceptsAnyCharacter() const { return m_anyCharacters; }
 
-    // Password fields show a mask character in place of each character.
+    // Password fields show a mask character in place of each character; a field once masked
+    // stays a password field for assistive technology, shown or not.
     void setMasked(bool masked);
     bool isMasked() const { return echoMode() == QLineEdit::Password; }
 

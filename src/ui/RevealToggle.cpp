@@ -1,5 +1,6 @@
 #include "ui/RevealToggle.h"
 
+#include "ui/AccessibleControls.h"
 #include "ui/ControlIdentity.h"
 
 #include <QEvent>
@@ -24,6 +25,9 @@ bool isCopyOrCut(const QKeyEvent& key) {
 RevealToggle::RevealToggle(QLineEdit& field, QRect rect, QWidget* parent, int controlId)
     : QAbstractButton(parent), m_field(&field), m_fieldObject(&field) {
     setControlId(*this, controlId);
+    // It shows a picture only; its field holds a password from now on, shown or not.
+    setAccessibleName(QString::fromLatin1(revealSwitchName));
+    markAsPassword(field);
     setCheckable(true);
     setChecked(false);
     setFocusPolicy(Qt::NoFocus);

@@ -49,11 +49,12 @@ void OfflineActivationView::layoutScreen() {
         const OfflineRow& row = rows[index];
         const FormRow& place = places[index];
 
-        addLabelText(*this, catalogue.label(row.label).text, place.label, row.labelId);
+        const CStaticEx* label =
+            addLabelText(*this, catalogue.label(row.label).text, place.label, row.labelId);
 
         const RevealPlaces split = revealPlaces(place.field);
         InputField* field =
-            addInputField(*this, row.masked ? split.field : place.field, row.fieldId);
+            addInputField(*this, row.masked ? split.field : place.field, row.fieldId, *label);
         field->setLengthLimit(row.maxLength);
         if (row.digitsOnly) {
             field->allowDigitsOnly();

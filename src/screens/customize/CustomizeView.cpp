@@ -33,9 +33,9 @@ void CustomizeView::layoutScreen() {
     const std::vector<FormRow> rows =
         formRows(env.clientSize.width(), title->height(), env.styles.height(StyleSlot::Label),
                  env.styles.height(StyleSlot::TextField), 1);
-    addLabelText(*this, QString::fromLatin1(customizePromptText), rows.front().label,
-                 customizecontrol::prompt);
-    m_address = addInputField(*this, rows.front().field, customizecontrol::address);
+    const CStaticEx* prompt = addLabelText(*this, QString::fromLatin1(customizePromptText),
+                                           rows.front().label, customizecontrol::prompt);
+    m_address = addInputField(*this, rows.front().field, customizecontrol::address, *prompt);
     m_address->setLengthLimit(maxAddressLength);
     m_address->setText(m_app.defaultProfileAddress());
 

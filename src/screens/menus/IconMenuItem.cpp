@@ -2,14 +2,54 @@
 
 #include "ui/ControlIdentity.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
 
 namespace velotrix {
+namespace {
+
+// A menu icon is a button named by its item's label; pressing it acts as a tap.
+class AccessibleMenuIcon : public QAccessibleWidget {
+public:
+    explicit AccessibleMenuIcon(IconMenuItem* item)
+        : QAccessibleWidget(item, QAccessible::Button) {}
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            auto* item = static_cast<IconMenuItem*>(widget());
+            emit item->tapped(item->command());
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* menuIconInterface(const QString& className, QObject* object) {
+    if (object == nullptr || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (auto* item = qobject_cast<IconMenuItem*>(object))
+        return new AccessibleMenuIcon(item);
+    return nullptr;
+}
+
+void useAccessibleMenuIcons() {
+    [[maybe_unused]] static const bool installed = [] {
+        QAccessible::installFactory(menuIconInterface);
+        return true;
+    }();
+}
+
+} // namespace
 
 IconMenuItem::IconMenuItem(QRect rect, QWidget* parent, int command, QImage icon)
     : QWidget(parent), m_command(command), m_icon(std::move(icon)) {
+    useAccessibleMenuIcons();
     setControlId(*this, command);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(rect);

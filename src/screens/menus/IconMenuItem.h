@@ -1,5 +1,6 @@
 // The control of one menu icon: shows the item's composed picture at its top-left and reports
-// taps. It never takes the input focus, so the menu receives the arrow keys.
+// taps. It never takes the input focus, so the menu receives the arrow keys. Assistive
+// technology sees a button named by its accessible name (the item's label), which it can press.
 #pragma once
 
 #include <QImage>

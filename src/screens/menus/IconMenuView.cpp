@@ -109,6 +109,7 @@ void IconMenuView::createItemControls() {
                                 item.fallbackPicture, env.pictures);
         auto* control = new IconMenuItem(menuItemRect(m_grid, static_cast<int>(position)), client(),
                                          item.command, std::move(icon));
+        control->setAccessibleName(item.label);
         connect(control, &IconMenuItem::tapped, this,
                 [this](int commandId) { handleCommand(commandId); });
         m_controls.push_back(control);

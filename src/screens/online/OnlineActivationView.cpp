@@ -65,7 +65,7 @@ void OnlineActivationView::addRows(const std::vector<OnlineRow>& rows) {
         const RevealPlaces split = revealPlaces(places[index].field);
         const bool masked = row.revealId != 0;
         InputField* field =
-            addInputField(*this, masked ? split.field : places[index].field, row.fieldId);
+            addInputField(*this, masked ? split.field : places[index].field, row.fieldId, *label);
         field->setLengthLimit(row.maxLength);
         if (row.digitsOnly) {
             field->allowDigitsOnly();

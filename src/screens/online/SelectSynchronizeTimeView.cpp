@@ -86,6 +86,9 @@ void SelectSynchronizeTimeView::layoutScreen() {
                        synccontrol::dateField, syncDateFormat);
     m_time = addPicker(nextRow(top, width, styles.height(StyleSlot::TextField)),
                        synccontrol::timeField, syncTimeFormat);
+    // Both pickers are named by the section title above them; their values tell them apart.
+    m_date->setAccessibleName(m_gmtTitle->text());
+    m_time->setAccessibleName(m_gmtTitle->text());
 
     const GmtDateTime tokenTime = currentTokenTime(m_app.tokenStore());
     m_date->setDate(QDate(tokenTime.year, tokenTime.month, tokenTime.day));

@@ -43,6 +43,7 @@ void EulaView::layoutScreen() {
                     env.clientSize.height() - title->height() - 2 * margin);
     auto* field = new MultiLineInputField(box, client(), eulacontrol::text, env.styles);
     field->setReadOnly(true);
+    field->setAccessibleName(title->text());
     field->setFont(env.styles.font(StyleSlot::TextField));
     QTextOption option = field->document()->defaultTextOption();
     option.setAlignment(alignmentOf(env.styles.alignmentCode(StyleSlot::TextField)));

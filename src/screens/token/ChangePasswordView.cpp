@@ -21,8 +21,9 @@ constexpr int toggleGap = 3;
 constexpr TextKey titleKey = TextKey::ChangePasswordViewTextTitle;
 constexpr ImageKey imageKey = ImageKey::VelotrixSettingsViewImageChangePassword;
 
-InputField* addPasswordField(ScreenBase& screen, QRect rect, int controlId) {
-    InputField* field = addInputField(screen, rect, controlId);
+InputField* addPasswordField(ScreenBase& screen, QRect rect, int controlId,
+                             const CStaticEx& label) {
+    InputField* field = addInputField(screen, rect, controlId, label);
     field->setMasked(true);
     field->setLengthLimit(static_cast<int>(passwordWidth));
     return field;
@@ -51,19 +52,19 @@ void ChangePasswordView::layoutScreen() {
                  env.styles.height(StyleSlot::TextField), 2);
     const FormRow& oldRow = rows[0];
     const FormRow& newRow = rows[1];
-    addLabelText(*this,
-                 catalogue.label(LabelKey::ChangePasswordViewLabelOldPasswordSectionTitle).text,
-                 oldRow.label, changepasswordcontrol::oldLabel);
-    m_oldField = addPasswordField(*this, oldRow.field, changepasswordcontrol::oldField);
+    const CStaticEx* oldLabel = addLabelText(
+        *this, catalogue.label(LabelKey::ChangePasswordViewLabelOldPasswordSectionTitle).text,
+        oldRow.label, changepasswordcontrol::oldLabel);
+    m_oldField = addPasswordField(*this, oldRow.field, changepasswordcontrol::oldField, *oldLabel);
 
-    addLabelText(*this,
-                 catalogue.label(LabelKey::ChangePasswordViewLabelNewPasswordSectionTitle).text,
-                 newRow.label, changepasswordcontrol::newLabel);
+    const CStaticEx* newLabel = addLabelText(
+        *this, catalogue.label(LabelKey::ChangePasswordViewLabelNewPasswordSectionTitle).text,
+        newRow.label, changepasswordcontrol::newLabel);
     // The reveal switch is a square at the right end of the new password's row.
     const int side = newRow.field.height();
     QRect newField = newRow.field;
     newField.setRight(newRow.field.right() - side - toggleGap);
-    m_newField = addPasswordField(*this, newField, changepasswordcontrol::newField);
+    m_newField = addPasswordField(*this, newField, changepasswordcontrol::newField, *newLabel);
     new RevealToggle(*m_newField,
                      QRect(newRow.field.right() - side + 1, newRow.field.top(), side, side),
                      client(), changepasswordcontrol::newReveal);

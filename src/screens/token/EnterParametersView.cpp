@@ -63,7 +63,8 @@ void EnterParametersView::layoutScreen() {
         m_passwordLabel = addLabelText(
             *this, catalogue.label(LabelKey::EnterParametersViewLabelPasswordSectionTitle).text,
             row.label, enterparameterscontrol::passwordLabel);
-        m_passwordField = addInputField(*this, row.field, enterparameterscontrol::passwordField);
+        m_passwordField = addInputField(*this, row.field, enterparameterscontrol::passwordField,
+                                        *m_passwordLabel);
         m_passwordField->setMasked(true);
         m_passwordField->setLengthLimit(static_cast<int>(passwordWidth));
     }
@@ -77,7 +78,7 @@ void EnterParametersView::layoutScreen() {
             CStaticEx* label = addLabelText(*this, catalogue.label(dataFieldLabelKey(index)).text,
                                             row.label, enterparameterscontrol::dataLabel(index));
             InputField* field =
-                addInputField(*this, row.field, enterparameterscontrol::dataField(index));
+                addInputField(*this, row.field, enterparameterscontrol::dataField(index), *label);
             field->allowDigitsOnly();
             field->setLengthLimit(
                 std::max(0, document.signatureFields[static_cast<size_t>(index)].maxLength));
