@@ -8,7 +8,8 @@
 
 namespace vtkc::detail {
 
-// Buffers data and runs compress(state, block) on every complete 64-byte block.
+// Buffers data and runs compress(state, blocks, count) over the complete 64-byte blocks, a run
+// of whole blocks taken straight from data in one call.
 template <typename Context, typename Compress>
 void absorb(Context* context, const uint8_t* data, size_t length, Compress compress) {
     if (length == 0) {
@@ -25,11 +26,14 @@ void absorb(Context* context, const uint8_t* data, size_t length, Compress compr
         if (context->blockUsed < 64) {
             return;
         }
-        compress(context->state, context->block);
+        compress(context->state, context->block, 1);
         context->blockUsed = 0;
     }
-    for (; length >= 64; data += 64, length -= 64) {
-        compress(context->state, data);
+    if (length >= 64) {
+        const size_t whole = length / 64;
+        compress(context->state, data, whole);
+        data += 64 * whole;
+        length -= 64 * whole;
     }
     if (length > 0) {
         std::memcpy(context->block, data, length);
@@ -45,7 +49,7 @@ void pad_for_length(Context* context, Compress compress) {
     context->block[used++] = 0x80;
     if (used > 56) {
         std::memset(context->block + used, 0, 64 - used);
-        compress(context->state, context->block);
+        compress(context->state, context->block, 1);
         used = 0;
     }
     std::memset(context->block + used, 0, 56 - used);

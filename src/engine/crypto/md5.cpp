@@ -37,7 +37,9 @@ struct RoundF {
 struct RoundG {
     static constexpr int shifts[4] = {5, 9, 14, 20};
     static constexpr int word(int i) { return (5 * i + 1) & 15; }
-    static uint32_t apply(uint32_t x, uint32_t y, uint32_t z) { return y ^ (z & (x ^ y)); }
+    // (x & z) | (y & ~z); the two terms share no bit, so their sum is the same value, and the
+    // step's additions can take y & ~z in before x is known.
+    static uint32_t apply(uint32_t x, uint32_t y, uint32_t z) { return (x & z) + (y & ~z); }
 };
 struct RoundH {
     static constexpr int shifts[4] = {4, 11, 16, 23};
@@ -51,22 +53,24 @@ struct RoundI {
 };
 
 // Each step: a = b + ((a + F(b, c, d) + X[k] + T[i]) <<< s), the roles of a ... d rotating
-// from step to step.
+// from step to step. The message words are read from the block as they are needed, so no
+// copy of a (possibly secret) message stays behind on the stack.
 template <typename Round>
-inline void sixteen_steps(uint32_t v[4], const uint32_t x[16], int roundIndex) {
+inline void sixteen_steps(uint32_t v[4], const uint8_t* block, int roundIndex) {
     uint32_t a = v[0], b = v[1], c = v[2], d = v[3];
     const uint32_t* table = sineTable + 16 * roundIndex;
+    const auto x = [block](int i) { return detail::load_le32(block + 4 * i); };
 #if defined(__GNUC__)
 #pragma GCC unroll 4
 #endif
     for (int i = 0; i < 16; i += 4) {
         a = b +
-            std::rotl(a + Round::apply(b, c, d) + x[Round::word(i)] + table[i], Round::shifts[0]);
-        d = a + std::rotl(d + Round::apply(a, b, c) + x[Round::word(i + 1)] + table[i + 1],
+            std::rotl(a + Round::apply(b, c, d) + (x(Round::word(i)) + table[i]), Round::shifts[0]);
+        d = a + std::rotl(d + Round::apply(a, b, c) + (x(Round::word(i + 1)) + table[i + 1]),
                           Round::shifts[1]);
-        c = d + std::rotl(c + Round::apply(d, a, b) + x[Round::word(i + 2)] + table[i + 2],
+        c = d + std::rotl(c + Round::apply(d, a, b) + (x(Round::word(i + 2)) + table[i + 2]),
                           Round::shifts[2]);
-        b = c + std::rotl(b + Round::apply(c, d, a) + x[Round::word(i + 3)] + table[i + 3],
+        b = c + std::rotl(b + Round::apply(c, d, a) + (x(Round::word(i + 3)) + table[i + 3]),
                           Round::shifts[3]);
     }
     v[0] = a;
@@ -75,21 +79,17 @@ inline void sixteen_steps(uint32_t v[4], const uint32_t x[16], int roundIndex) {
     v[3] = d;
 }
 
-void compress(uint32_t state[4], const uint8_t block[64]) {
-    uint32_t x[16];
-    for (int i = 0; i < 16; ++i) {
-        x[i] = detail::load_le32(block + 4 * i);
+void compress(uint32_t state[4], const uint8_t* blocks, size_t count) {
+    for (size_t n = 0; n < count; ++n, blocks += 64) {
+        uint32_t v[4] = {state[0], state[1], state[2], state[3]};
+        sixteen_steps<RoundF>(v, blocks, 0);
+        sixteen_steps<RoundG>(v, blocks, 1);
+        sixteen_steps<RoundH>(v, blocks, 2);
+        sixteen_steps<RoundI>(v, blocks, 3);
+        for (int i = 0; i < 4; ++i) {
+            state[i] += v[i];
+        }
     }
-    uint32_t v[4] = {state[0], state[1], state[2], state[3]};
-    sixteen_steps<RoundF>(v, x, 0);
-    sixteen_steps<RoundG>(v, x, 1);
-    sixteen_steps<RoundH>(v, x, 2);
-    sixteen_steps<RoundI>(v, x, 3);
-    for (int i = 0; i < 4; ++i) {
-        state[i] += v[i];
-    }
-    // The message may be secret.
-    detail::wipe(x, sizeof x);
 }
 
 } // namespace
@@ -109,7 +109,7 @@ void md5_final(Md5Context* context, uint8_t digest[16]) {
     const uint64_t bitLength = context->totalBytes * 8;
     detail::pad_for_length(context, compress);
     detail::store_le64(context->block + 56, bitLength);
-    compress(context->state, context->block);
+    compress(context->state, context->block, 1);
     for (int i = 0; i < 4; ++i) {
         detail::store_le32(digest + 4 * i, context->state[i]);
     }

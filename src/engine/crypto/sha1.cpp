@@ -88,10 +88,6 @@ void compress_one(uint32_t state[5], const uint8_t block[64]) {
     detail::wipe(w, sizeof w);
 }
 
-void compress(uint32_t state[5], const uint8_t block[64]) {
-    sha1_compress(state, block, 1);
-}
-
 } // namespace
 
 void sha1_compress_portable(uint32_t state[5], const uint8_t* blocks, size_t count) {
@@ -121,15 +117,15 @@ void sha1_init(Sha1Context* context) {
 }
 
 void sha1_update(Sha1Context* context, const uint8_t* data, size_t length) {
-    detail::absorb(context, data, length, compress);
+    detail::absorb(context, data, length, sha1_compress);
 }
 
 void sha1_final(Sha1Context* context, uint8_t digest[20]) {
     // Padding of FIPS 180-4 section 5.1.1: a one bit, zeros, the length in bits (64 bits).
     const uint64_t bitLength = context->totalBytes * 8;
-    detail::pad_for_length(context, compress);
+    detail::pad_for_length(context, sha1_compress);
     detail::store_be64(context->block + 56, bitLength);
-    compress(context->state, context->block);
+    sha1_compress(context->state, context->block, 1);
     for (int i = 0; i < 5; ++i) {
         detail::store_be32(digest + 4 * i, context->state[i]);
     }
