@@ -1,7 +1,8 @@
-// One block of each primitive with its key set-up, ours against libcrypto. The libcrypto
-// figure that counts is the EVP one (one cipher context reused, the key set again on every
-// iteration); the low-level calls are shown for comparison. Every iteration feeds its output
-// back into the next key and block so that no work can be hoisted out of the loop.
+// Each primitive, ours against every libcrypto path: EVP with one context reused (the key set
+// again on every iteration), EVP fetching the cipher each time, the low-level calls, a reused
+// digest context; one block with its key set-up, and 4 KiB. AES also against its floor, the
+// AES instructions alone inline in the loop. One-block iterations feed their output back into
+// the next key and block so that no work can be hoisted out of the loop.
 //
 // Run pinned to one core, e.g.
 //   taskset -c 0 crypto_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -105,6 +106,60 @@ void BM_Des_LibcryptoLowLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_Des_LibcryptoLowLevel);
 
+// 4 KiB in ECB under one key set once: ours, libcrypto's EVP (context reused) and low level.
+void BM_Des4K_Ours(benchmark::State& state) {
+    vtkc::DesKeySchedule schedule;
+    vtkc::des_set_key(&schedule, key);
+    for (auto _ : state) {
+        for (size_t i = 0; i < sizeof bulk; i += 8) {
+            vtkc::des_encrypt_block(&schedule, bulk + i, bulk + i);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+BENCHMARK(BM_Des4K_Ours);
+
+void evp_bulk(benchmark::State& state, const char* name) {
+    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, name, nullptr);
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    if (cipher == nullptr || context == nullptr ||
+        EVP_EncryptInit_ex(context, cipher, nullptr, key, nullptr) != 1) {
+        state.SkipWithError("libcrypto has no such cipher");
+        EVP_CIPHER_CTX_free(context);
+        EVP_CIPHER_free(cipher);
+        return;
+    }
+    EVP_CIPHER_CTX_set_padding(context, 0);
+    int written = 0;
+    for (auto _ : state) {
+        EVP_EncryptUpdate(context, bulk, &written, bulk, sizeof bulk);
+        benchmark::ClobberMemory();
+    }
+    EVP_CIPHER_CTX_free(context);
+    EVP_CIPHER_free(cipher);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+
+void BM_Des4K_LibcryptoEvp(benchmark::State& state) {
+    evp_bulk(state, "DES-ECB");
+}
+BENCHMARK(BM_Des4K_LibcryptoEvp);
+
+void BM_Des4K_LibcryptoLowLevel(benchmark::State& state) {
+    DES_key_schedule schedule;
+    DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(key), &schedule);
+    for (auto _ : state) {
+        for (size_t i = 0; i < sizeof bulk; i += 8) {
+            DES_ecb_encrypt(reinterpret_cast<const_DES_cblock*>(bulk + i),
+                            reinterpret_cast<DES_cblock*>(bulk + i), &schedule, DES_ENCRYPT);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+BENCHMARK(BM_Des4K_LibcryptoLowLevel);
+
 // --- Two-key triple DES ------------------------------------------------------------------
 
 void BM_Tdes_Ours(benchmark::State& state) {
@@ -141,6 +196,41 @@ void BM_Tdes_LibcryptoLowLevel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Tdes_LibcryptoLowLevel);
+
+void BM_Tdes4K_Ours(benchmark::State& state) {
+    vtkc::TdesKeySchedule schedule;
+    vtkc::tdes_set_key2(&schedule, key);
+    for (auto _ : state) {
+        for (size_t i = 0; i < sizeof bulk; i += 8) {
+            vtkc::tdes_encrypt_block(&schedule, bulk + i, bulk + i);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+BENCHMARK(BM_Tdes4K_Ours);
+
+void BM_Tdes4K_LibcryptoEvp(benchmark::State& state) {
+    evp_bulk(state, "DES-EDE-ECB");
+}
+BENCHMARK(BM_Tdes4K_LibcryptoEvp);
+
+void BM_Tdes4K_LibcryptoLowLevel(benchmark::State& state) {
+    DES_key_schedule first;
+    DES_key_schedule second;
+    DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(key), &first);
+    DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(key + 8), &second);
+    for (auto _ : state) {
+        for (size_t i = 0; i < sizeof bulk; i += 8) {
+            DES_ecb3_encrypt(reinterpret_cast<const_DES_cblock*>(bulk + i),
+                             reinterpret_cast<DES_cblock*>(bulk + i), &first, &second, &first,
+                             DES_ENCRYPT);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+BENCHMARK(BM_Tdes4K_LibcryptoLowLevel);
 
 // --- AES-128 -----------------------------------------------------------------------------
 
@@ -212,7 +302,7 @@ __attribute__((target("aes"))) inline __m128i floor_expand(__m128i k, __m128i as
     k = floor_expand(k, _mm_aeskeygenassist_si128(k, rc));                                         \
     s = _mm_aesenc_si128(s, k)
 __attribute__((target("aes"))) void BM_Aes_FloorAesNi(benchmark::State& state) {
-    if (!vtkc::detected_cpu_features().aes) {
+    if (__builtin_cpu_supports("aes") == 0) {
         state.SkipWithError("no AES instructions");
         return;
     }
@@ -250,6 +340,19 @@ void BM_Aes4K_Ours(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
 }
 BENCHMARK(BM_Aes4K_Ours);
+
+void BM_Aes4K_LibcryptoLowLevel(benchmark::State& state) {
+    AES_KEY schedule;
+    AES_set_encrypt_key(key, 128, &schedule);
+    for (auto _ : state) {
+        for (size_t i = 0; i < sizeof bulk; i += 16) {
+            AES_encrypt(bulk + i, bulk + i, &schedule);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+BENCHMARK(BM_Aes4K_LibcryptoLowLevel);
 
 void BM_Aes4K_LibcryptoEvp(benchmark::State& state) {
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
@@ -482,6 +585,30 @@ void BM_HmacSha1_LibcryptoLowLevelReused(benchmark::State& state) {
     HMAC_CTX_free(context);
 }
 BENCHMARK(BM_HmacSha1_LibcryptoLowLevelReused);
+void BM_HmacSha1_4K_Ours(benchmark::State& state) {
+    uint8_t mac[20];
+    for (auto _ : state) {
+        vtkc::hmac_sha1(key, 20, bulk, sizeof bulk, mac);
+        feed_back(mac, 20);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+BENCHMARK(BM_HmacSha1_4K_Ours);
+void BM_HmacSha1_4K_LibcryptoLowLevelReused(benchmark::State& state) {
+    HMAC_CTX* context = HMAC_CTX_new();
+    uint8_t mac[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    for (auto _ : state) {
+        HMAC_Init_ex(context, key, 20, EVP_sha1(), nullptr);
+        HMAC_Update(context, bulk, sizeof bulk);
+        HMAC_Final(context, mac, &length);
+        feed_back(mac, 20);
+    }
+    HMAC_CTX_free(context);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+BENCHMARK(BM_HmacSha1_4K_LibcryptoLowLevelReused);
+
 // Under a key prepared once (the verifier's case).
 void BM_HmacSha1_OursPreparedKey(benchmark::State& state) {
     vtkc::HmacSha1Key prepared;

@@ -27,7 +27,8 @@ struct Token {
     char key[VTKC_KEY_TEXT_LENGTH + 1] = {};
 };
 
-// An active token whose two applications use the given flags, protected by "1234".
+// An active token whose two applications use the given flags, protected by "1234". OATH
+// tokens answer in six decimal digits, as standard HOTP does (output encoding byte 2).
 Token make_token(uint32_t app1Flags, uint32_t app2Flags, bool doubleLength) {
     Token token;
     uint8_t* sv = token.sv;
@@ -46,6 +47,7 @@ Token make_token(uint32_t app1Flags, uint32_t app2Flags, bool doubleLength) {
     sv[35] = doubleLength ? 1 : 0;
     sv[36] = 0x06;
     sv[38] = 1;
+    sv[39] = (app1Flags & OATH) != 0 ? 2 : 0;
     put_flags(sv + 40, app2Flags);
     sv[44] = doubleLength ? 1 : 0;
     sv[45] = 0x08;

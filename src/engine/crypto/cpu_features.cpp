@@ -26,23 +26,23 @@ CpuFeatures detect() {
     return features;
 }
 
-// Before this is initialised it reads as no features, so an early caller gets the portable
-// code, never a wrong instruction.
-const CpuFeatures detectedFeatures = detect();
 std::atomic<bool> portableForced{false};
 
 } // namespace
 
+// Read on first use: CPUID is slow under a hypervisor, and a program that never ciphers
+// should not pay for it at start.
 CpuFeatures detected_cpu_features() {
-    return detectedFeatures;
+    static const CpuFeatures features = detect();
+    return features;
 }
 
 bool use_aes_instructions() {
-    return detectedFeatures.aes && !portableForced.load(std::memory_order_relaxed);
+    return detected_cpu_features().aes && !portableForced.load(std::memory_order_relaxed);
 }
 
 bool use_sha_instructions() {
-    return detectedFeatures.sha && !portableForced.load(std::memory_order_relaxed);
+    return detected_cpu_features().sha && !portableForced.load(std::memory_order_relaxed);
 }
 
 void force_portable_primitives(bool force) {
