@@ -140,6 +140,11 @@ void gen_crypto_calc(const AlgorithmParams& params, ChainKeys& keys, const Input
     secure_wipe(x, sizeof x);
 }
 
+// K2 is the second half of the token secret.
+bool uses_second_des_key(const AlgorithmParams& params) {
+    return params.doubleLength || has(params.flags, TDES_USED);
+}
+
 // Only the keys the flags use: the HMAC pads wait for their key prefix.
 void expand_keys(const AlgorithmParams& params, const uint8_t secret[16], ChainKeys& keys) {
     const uint32_t flags = params.flags;
@@ -153,7 +158,7 @@ void expand_keys(const AlgorithmParams& params, const uint8_t secret[16], ChainK
         return;
     }
     des_set_key(&keys.k1, secret);
-    if (params.doubleLength || has(flags, TDES_USED)) {
+    if (uses_second_des_key(params)) {
         des_set_key(&keys.k2, secret + 8);
     }
 }
@@ -347,6 +352,12 @@ char check_character(const char* text, size_t length, int modulus) {
         c = 0;
     }
     return static_cast<char>(c < 10 ? '0' + c : 'A' + (c - 10));
+}
+
+size_t token_secret_bytes_read(const AlgorithmParams& params) {
+    const bool wholeSecret =
+        has(params.flags, OATH_USED) || has(params.flags, AES_USED) || uses_second_des_key(params);
+    return wholeSecret ? 16 : 8;
 }
 
 int prepare_computation(const uint8_t s[56], const uint8_t secret[16], int application,

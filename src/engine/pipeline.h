@@ -47,6 +47,10 @@ struct PreparedComputation {
     ChainKeys keys;
 };
 
+// How many leading bytes of the token secret a computation with these parameters reads: 8
+// when its cipher is single DES under K1 alone, else all 16.
+size_t token_secret_bytes_read(const AlgorithmParams& params);
+
 // Prepares a computation for application 1 or 2 with the token secret in clear. fields may
 // be nullptr for an empty field list; they are copied and validated. Returns 0, or the code
 // of a computation refused whatever the counter and time (-5140, -101 ... -108).

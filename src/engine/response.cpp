@@ -13,10 +13,10 @@ using namespace vtkc;
 
 namespace {
 
-// A response reads only the token secret: that alone is deciphered, into a working copy of
-// the DV. What goes back to the caller is the caller's own bytes, with the event counter the
-// computation stored; the enciphered secrets are never re-enciphered, so the records are
-// exactly those a full decipher / re-encipher round would give.
+// A response reads only the token secret (with single DES only its first half): that alone
+// is deciphered, into a working copy of the DV. What goes back to the caller is the caller's own
+// bytes, with the event counter the computation stored; the enciphered secrets are never
+// re-enciphered, so the records are exactly those a full decipher / re-encipher round would give.
 int generate(const uint8_t callerSv[56], uint8_t callerDv[56], int application,
              const FieldSlots* fields, const char* keyText, int32_t timeShift, char* response,
              char* host) {
@@ -27,7 +27,7 @@ int generate(const uint8_t callerSv[56], uint8_t callerDv[56], int application,
     key_text_to_bytes(keyText, key);
     uint8_t d[56];
     std::memcpy(d, callerDv, 56);
-    decipher_token_secret(d, key);
+    decipher_token_secret(d, key, token_secret_bytes_read(derive_params(callerSv, application)));
     secure_wipe(key, sizeof key);
 
     ResponseOutput out{};

@@ -36,11 +36,15 @@ void encipher_secrets(uint8_t svRecord[56], uint8_t dvRecord[56], const uint8_t 
     transform_secrets(svRecord, dvRecord, key, tdes_encrypt_block);
 }
 
-void decipher_token_secret(uint8_t dvRecord[56], const uint8_t key[16]) {
+void decipher_token_secret(uint8_t dvRecord[56], const uint8_t key[16], size_t length) {
     TdesKeySchedule schedule;
     tdes_set_key2(&schedule, key);
-    tdes_decrypt_block(&schedule, dvRecord + dv::TOKEN_SECRET, dvRecord + dv::TOKEN_SECRET);
-    tdes_decrypt_block(&schedule, dvRecord + dv::TOKEN_SECRET + 8, dvRecord + dv::TOKEN_SECRET + 8);
+    uint8_t* secret = dvRecord + dv::TOKEN_SECRET;
+    if (length >= 16) {
+        tdes_decrypt_two_blocks(&schedule, secret, secret);
+    } else if (length >= 8) {
+        tdes_decrypt_block(&schedule, secret, secret);
+    }
     secure_wipe(&schedule, sizeof schedule);
 }
 

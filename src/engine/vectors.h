@@ -1,6 +1,7 @@
 // Byte layout of the two 56-byte token records and the helpers that encipher their secrets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vtkc {
@@ -65,8 +66,9 @@ constexpr uint8_t STATE_ACTIVATION_ERROR = 6;
 void decipher_secrets(uint8_t svRecord[56], uint8_t dvRecord[56], const uint8_t key[16]);
 void encipher_secrets(uint8_t svRecord[56], uint8_t dvRecord[56], const uint8_t key[16]);
 
-// The token secret (DV 10-25) alone deciphered in place: what a response reads.
-void decipher_token_secret(uint8_t dvRecord[56], const uint8_t key[16]);
+// The first length bytes (8 or 16) of the token secret (DV 10-25) deciphered in place: what a
+// response reads.
+void decipher_token_secret(uint8_t dvRecord[56], const uint8_t key[16], size_t length);
 
 // True for the states that count as activated (1, 5, 6).
 bool is_activated_state(uint8_t state);

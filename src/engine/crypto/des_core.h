@@ -13,6 +13,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace vtkc::detail {
 
@@ -83,6 +84,24 @@ inline void des_rounds(const DesKeySchedule& schedule, uint32_t& left, uint32_t&
     const uint32_t swapped = left;
     left = right;
     right = swapped;
+}
+
+// The rounds of two independent blocks interleaved: each round waits for the one before, so
+// a second block fills the time the first one waits.
+template <bool Decrypt>
+inline void des_rounds_pair(const DesKeySchedule& schedule, uint32_t& left0, uint32_t& right0,
+                            uint32_t& left1, uint32_t& right1) {
+    const uint32_t* keys = schedule.roundKeys;
+    for (int round = 0; round < 16; round += 2) {
+        const int first = Decrypt ? 15 - round : round;
+        const int second = Decrypt ? 14 - round : round + 1;
+        left0 ^= des_round_function(right0, keys + 2 * first);
+        left1 ^= des_round_function(right1, keys + 2 * first);
+        right0 ^= des_round_function(left0, keys + 2 * second);
+        right1 ^= des_round_function(left1, keys + 2 * second);
+    }
+    std::swap(left0, right0);
+    std::swap(left1, right1);
 }
 
 inline void des_load_block(const uint8_t in[8], uint32_t& left, uint32_t& right) {

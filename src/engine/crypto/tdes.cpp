@@ -40,4 +40,19 @@ void tdes_decrypt_block(const TdesKeySchedule* schedule, const uint8_t in[8], ui
     detail::des_store_block(left, right, out);
 }
 
+void tdes_decrypt_two_blocks(const TdesKeySchedule* schedule, const uint8_t in[16],
+                             uint8_t out[16]) {
+    uint32_t left0;
+    uint32_t right0;
+    uint32_t left1;
+    uint32_t right1;
+    detail::des_load_block(in, left0, right0);
+    detail::des_load_block(in + 8, left1, right1);
+    detail::des_rounds_pair<true>(schedule->k3, left0, right0, left1, right1);
+    detail::des_rounds_pair<false>(schedule->k2, left0, right0, left1, right1);
+    detail::des_rounds_pair<true>(schedule->k1, left0, right0, left1, right1);
+    detail::des_store_block(left0, right0, out);
+    detail::des_store_block(left1, right1, out + 8);
+}
+
 } // namespace vtkc

@@ -23,5 +23,9 @@ void tdes_set_key3(TdesKeySchedule* schedule, const uint8_t key[24]);
 // One 8-byte block; in and out may be the same buffer.
 void tdes_encrypt_block(const TdesKeySchedule* schedule, const uint8_t in[8], uint8_t out[8]);
 void tdes_decrypt_block(const TdesKeySchedule* schedule, const uint8_t in[8], uint8_t out[8]);
+// Two independent blocks (ECB over 16 bytes), computed side by side; in and out may be the
+// same buffer.
+void tdes_decrypt_two_blocks(const TdesKeySchedule* schedule, const uint8_t in[16],
+                             uint8_t out[16]);
 
 } // namespace vtkc

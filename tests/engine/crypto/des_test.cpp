@@ -196,6 +196,12 @@ TEST(Tdes, AgreesWithLibcrypto) {
         tdes_decrypt_block(&schedule, text.data(), unaligned);
         ASSERT_EQ(to_hex(unaligned, 8), to_hex(oracle_ecb(cipher, key, text, false)))
             << "case " << i;
+
+        const Bytes twoBlocks = random.bytes(16);
+        Bytes inPlace(twoBlocks.begin(), twoBlocks.end());
+        tdes_decrypt_two_blocks(&schedule, inPlace.data(), inPlace.data());
+        ASSERT_EQ(to_hex(inPlace), to_hex(oracle_ecb(cipher, key, twoBlocks, false)))
+            << "case " << i;
     }
 }
 
