@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 #include <openssl/aes.h>
 #include <openssl/des.h>
@@ -340,6 +341,42 @@ void BM_Aes4K_Ours(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
 }
 BENCHMARK(BM_Aes4K_Ours);
+
+// 4 KiB chained (CBC), where each block waits for the one before, as in the engine's chains.
+void BM_Aes4KCbc_Ours(benchmark::State& state) {
+    vtkc::Aes128KeySchedule schedule;
+    vtkc::aes128_set_encrypt_key(&schedule, key);
+    for (auto _ : state) {
+        uint64_t chain[2] = {};
+        for (size_t i = 0; i < sizeof bulk; i += 16) {
+            uint64_t plain[2];
+            std::memcpy(plain, bulk + i, 16);
+            chain[0] ^= plain[0];
+            chain[1] ^= plain[1];
+            auto* bytes = reinterpret_cast<uint8_t*>(chain);
+            vtkc::aes128_encrypt_block(&schedule, bytes, bytes);
+            std::memcpy(bulk + i, chain, 16);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+BENCHMARK(BM_Aes4KCbc_Ours);
+
+void BM_Aes4KCbc_LibcryptoEvp(benchmark::State& state) {
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    const uint8_t iv[16] = {};
+    EVP_EncryptInit_ex(context, EVP_aes_128_cbc(), nullptr, key, iv);
+    EVP_CIPHER_CTX_set_padding(context, 0);
+    int written = 0;
+    for (auto _ : state) {
+        EVP_EncryptUpdate(context, bulk, &written, bulk, sizeof bulk);
+        benchmark::ClobberMemory();
+    }
+    EVP_CIPHER_CTX_free(context);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+BENCHMARK(BM_Aes4KCbc_LibcryptoEvp);
 
 void BM_Aes4K_LibcryptoLowLevel(benchmark::State& state) {
     AES_KEY schedule;
