@@ -195,5 +195,27 @@ TEST_F(VerifierFixture, OathThirtySecondStepsAreFoundOneStepAhead) {
     EXPECT_EQ(found.stepOffset, 1);
 }
 
+// In date mode the first four bytes of the HMAC key are month, day and hour (twice: the time
+// byte takes the hour's place), so the key changes when the candidates cross an hour: the key
+// pads prepared for one hour must not serve another. The clock stands at 07:06:40; twelve
+// 36-second steps earlier is 06:59:28, the first candidate of the window in the hour before.
+TEST_F(VerifierFixture, OathInDateModeRekeysWhenTheHourChanges) {
+    StaticVectorParams params = demoTokenParams();
+    params.app1.flags = vtkc::OATH_USED | vtkc::DATE_MODE | vtkc::LT_TI_USED | vtkc::IV_R_USED;
+    activate(params);
+    const int32_t step = timeStepSeconds(params.app1.flags);
+    ASSERT_EQ(step, 36);
+    m_clock.set(CLOCK - 12 * step);
+    testing::Generated early = testing::generate(m_token, 1);
+    ASSERT_EQ(early.code, 0);
+    m_request.response = early.response;
+    m_request.timeWindow = 12;
+    VerifyResult found = verifyResponse(m_request);
+    EXPECT_EQ(found.code, PROVIDER_OK);
+    EXPECT_EQ(found.stepOffset, -12);
+    m_request.timeWindow = 11;
+    EXPECT_EQ(verifyResponse(m_request).code, PROVIDER_NO_MATCH);
+}
+
 } // namespace
 } // namespace velotrix::provider
