@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
             httplib::Client client("127.0.0.1",
                                    options.ports[static_cast<size_t>(c) % options.ports.size()]);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             client.set_read_timeout(std::chrono::seconds(30));
             httplib::Headers headers;
             if (!options.key.empty()) {

@@ -116,7 +116,7 @@ bool TokenDatabase::insertAudit(const AuditEntry& entry) {
 }
 
 DbStatus TokenDatabase::appendAudit(const AuditEntry& entry) {
-    return insertAudit(entry) ? DbStatus::Ok : DbStatus::Failed;
+    return appendAuditIn(entry);
 }
 
 DbStatus TokenDatabase::saveTokenType(const TokenType& type, const AuditEntry& audit) {
@@ -216,13 +216,8 @@ DbStatus TokenDatabase::loadToken(const std::string& serial, TokenRow& token) {
     return DbStatus::Ok;
 }
 
-DbStatus TokenDatabase::compareAndSet(const TokenRow& next, int64_t expected,
-                                      const AuditEntry& audit) {
-    Transaction transaction(*m_connection);
-    std::string error;
-    if (!transaction.begin(error)) {
-        return failed(error);
-    }
+DbStatus TokenDatabase::compareAndSetIn(const TokenRow& next, int64_t expected,
+                                        const AuditEntry& audit) {
     std::vector<SqlValue> values = tokenValues(next);
     // serial stays the key: drop it from the SET list and match it with the revision.
     values.erase(values.begin());
@@ -239,20 +234,12 @@ DbStatus TokenDatabase::compareAndSet(const TokenRow& next, int64_t expected,
     if (updated.affected != 1) {
         return DbStatus::Conflict;
     }
-    if (!insertAudit(audit)) {
-        return DbStatus::Failed;
-    }
-    return transaction.commit(error) ? DbStatus::Ok : failed(error);
+    return insertAudit(audit) ? DbStatus::Ok : DbStatus::Failed;
 }
 
-DbStatus TokenDatabase::recordFailure(const std::string& serial, int failureLimit,
-                                      const AuditEntry& audit, bool& lockedNow) {
+DbStatus TokenDatabase::recordFailureIn(const std::string& serial, int failureLimit,
+                                        const AuditEntry& audit, bool& lockedNow) {
     lockedNow = false;
-    Transaction transaction(*m_connection);
-    std::string error;
-    if (!transaction.begin(error)) {
-        return failed(error);
-    }
     SqlResult updated = m_connection->run(
         "UPDATE tokens SET failures = failures + 1,"
         " locked = CASE WHEN failures + 1 >= CAST(? AS INTEGER) THEN 1 ELSE locked END,"
@@ -274,10 +261,57 @@ DbStatus TokenDatabase::recordFailure(const std::string& serial, int failureLimi
     if (lockedNow) {
         entry.reason += entry.reason.empty() ? "locked" : "; locked";
     }
-    if (!insertAudit(entry)) {
-        return DbStatus::Failed;
+    return insertAudit(entry) ? DbStatus::Ok : DbStatus::Failed;
+}
+
+DbStatus TokenDatabase::appendAuditIn(const AuditEntry& entry) {
+    return insertAudit(entry) ? DbStatus::Ok : DbStatus::Failed;
+}
+
+DbStatus TokenDatabase::inTransaction(const std::function<DbStatus()>& statements) {
+    Transaction transaction(*m_connection);
+    std::string error;
+    if (!transaction.begin(error)) {
+        return failed(error);
+    }
+    DbStatus status = statements();
+    if (status != DbStatus::Ok) {
+        return status;
     }
     return transaction.commit(error) ? DbStatus::Ok : failed(error);
+}
+
+DbStatus TokenDatabase::compareAndSet(const TokenRow& next, int64_t expected,
+                                      const AuditEntry& audit) {
+    if (m_connection->dialect() != Dialect::Postgres) {
+        return inTransaction([&] { return compareAndSetIn(next, expected, audit); });
+    }
+    // One statement, so one round trip: the audit row exists only where the update did.
+    std::vector<SqlValue> values = tokenValues(next);
+    values.erase(values.begin());
+    values.push_back(next.serial);
+    values.push_back(text(expected));
+    for (const std::string& value :
+         {text(audit.at), audit.serial, audit.action, audit.result, audit.reason, audit.client}) {
+        values.emplace_back(value);
+    }
+    SqlResult written = m_connection->run(
+        "WITH changed AS (UPDATE tokens SET secret = ?, user_id = ?, disabled = ?, locked = ?,"
+        " failures = ?, counter1 = ?, counter2 = ?, step1 = ?, step2 = ?, drift1 = ?,"
+        " drift2 = ?, revision = ?, enrolled = ? WHERE serial = ? AND revision = ?"
+        " RETURNING serial)"
+        " INSERT INTO audit (at, serial, action, result, reason, client)"
+        " SELECT CAST(? AS BIGINT), ?, ?, ?, ?, ? FROM changed",
+        values);
+    if (!written.ok) {
+        return failed(written);
+    }
+    return written.affected == 1 ? DbStatus::Ok : DbStatus::Conflict;
+}
+
+DbStatus TokenDatabase::recordFailure(const std::string& serial, int failureLimit,
+                                      const AuditEntry& audit, bool& lockedNow) {
+    return inTransaction([&] { return recordFailureIn(serial, failureLimit, audit, lockedNow); });
 }
 
 DbStatus TokenDatabase::takeActivation(const std::string& identifier, int64_t now,

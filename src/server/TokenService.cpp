@@ -80,16 +80,35 @@ std::optional<provider::Secret> TokenService::openSecret(const TokenRow& token) 
     return secret;
 }
 
+DbStatus TokenService::writeAudit(const AuditEntry& audit) {
+    return m_commits != nullptr ? m_commits->appendAudit(audit) : m_database.appendAudit(audit);
+}
+
+DbStatus TokenService::writeFailure(const std::string& serial, const AuditEntry& audit,
+                                    bool& lockedNow) {
+    return m_commits != nullptr
+               ? m_commits->recordFailure(serial, m_type.failureLimit, audit, lockedNow)
+               : m_database.recordFailure(serial, m_type.failureLimit, audit, lockedNow);
+}
+
+DbStatus TokenService::writeCas(const TokenRow& next, int64_t expected, const AuditEntry& audit) {
+    return m_commits != nullptr ? m_commits->compareAndSet(next, expected, audit)
+                                : m_database.compareAndSet(next, expected, audit);
+}
+
+std::string TokenService::writeError() const {
+    return m_commits != nullptr ? m_commits->error() : m_database.error();
+}
+
 VerifyOutcome TokenService::verify(const std::string& serial, const CodeInput& input,
                                    const std::string& client) {
     VerifyOutcome outcome;
     auto audited = [&](VerifyVerdict verdict, std::string reason) {
         const bool accepted = verdict == VerifyVerdict::Accepted;
-        if (m_database.appendAudit(entry(input.now, serial, "verify",
-                                         accepted ? "accepted" : "rejected", std::move(reason),
-                                         client)) != DbStatus::Ok) {
+        if (writeAudit(entry(input.now, serial, "verify", accepted ? "accepted" : "rejected",
+                             std::move(reason), client)) != DbStatus::Ok) {
             outcome.verdict = VerifyVerdict::Failed;
-            outcome.error = m_database.error();
+            outcome.error = writeError();
             return outcome;
         }
         outcome.verdict = verdict;
@@ -129,11 +148,10 @@ VerifyOutcome TokenService::verify(const std::string& serial, const CodeInput& i
                 decision.engineCode != 0
                     ? "no-match; not computable (" + std::to_string(decision.engineCode) + ")"
                     : "no-match";
-            DbStatus counted = m_database.recordFailure(
-                serial, m_type.failureLimit,
-                entry(input.now, serial, "verify", "rejected", reason, client), lockedNow);
+            DbStatus counted = writeFailure(
+                serial, entry(input.now, serial, "verify", "rejected", reason, client), lockedNow);
             if (counted != DbStatus::Ok) {
-                outcome.error = m_database.error();
+                outcome.error = writeError();
                 return outcome;
             }
             outcome.verdict = VerifyVerdict::NoMatch;
@@ -143,15 +161,14 @@ VerifyOutcome TokenService::verify(const std::string& serial, const CodeInput& i
         state = decision.next;
         token.failures = 0;
         token.revision = expected + 1;
-        DbStatus stored = m_database.compareAndSet(
-            token, expected,
-            entry(input.now, serial, "verify", "accepted",
-                  decision.movingFactor ? "" : "no-moving-factor", client));
+        DbStatus stored = writeCas(token, expected,
+                                   entry(input.now, serial, "verify", "accepted",
+                                         decision.movingFactor ? "" : "no-moving-factor", client));
         if (stored == DbStatus::Conflict) {
             continue; // another request changed the token first: decide again on its state
         }
         if (stored != DbStatus::Ok) {
-            outcome.error = m_database.error();
+            outcome.error = writeError();
             return outcome;
         }
         outcome.verdict = VerifyVerdict::Accepted;

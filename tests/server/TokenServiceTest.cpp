@@ -5,6 +5,7 @@
 #include "ServerFixture.h"
 #include "params.h"
 #include "provider/Hex.h"
+#include "server/CommitQueue.h"
 #include "server/Schema.h"
 #include "vtkc/vtkc.h"
 
@@ -307,6 +308,56 @@ TEST_P(TokenServiceTest, ConcurrentRequestsWithOneCodeAcceptItExactlyOnce) {
     }
     EXPECT_EQ(accepted, 1);
     EXPECT_EQ(replays, THREADS * EACH - 1);
+}
+
+// The group commit: many requests' writes in shared transactions, each answered with its own
+// outcome, and every write with its audit entry in the database afterwards.
+TEST_P(TokenServiceTest, CommitQueueKeepsEachRequestsOutcome) {
+    std::vector<std::pair<std::string, Token>> tokens(4);
+    for (auto& [serial, token] : tokens) {
+        serial = enrolOffline(*m_service, token);
+    }
+    std::vector<std::string> codes;
+    for (auto& [serial, token] : tokens) {
+        codes.push_back(generate(token, 1).response);
+    }
+    const long long auditBefore = m_database->auditCount();
+    server::CommitQueue queue(
+        [this](std::string& error) { return server::TokenDatabase::open(m_url, error); });
+    constexpr int THREADS = 16;
+    std::atomic<int> accepted{0};
+    std::atomic<int> replays{0};
+    std::atomic<int> misses{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            std::string error;
+            std::unique_ptr<server::TokenDatabase> database =
+                server::TokenDatabase::open(m_url, error);
+            ASSERT_TRUE(database) << error;
+            server::TokenService service(*database, m_key, m_type);
+            service.useCommitQueue(queue);
+            // Four threads a token; the last of each four sends a wrong code.
+            const size_t which = static_cast<size_t>(t / 4);
+            const std::string code = t % 4 == 3 ? std::string("000000") : codes[which];
+            VerifyVerdict verdict = service.verify(tokens[which].first, otp(code), "bank").verdict;
+            accepted += verdict == VerifyVerdict::Accepted;
+            replays += verdict == VerifyVerdict::Replay;
+            misses += verdict == VerifyVerdict::NoMatch;
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(accepted, 4) << "each token's code once";
+    EXPECT_EQ(misses, 4);
+    EXPECT_EQ(replays, THREADS - 8);
+    EXPECT_EQ(m_database->auditCount(), auditBefore + THREADS);
+    for (const auto& [serial, token] : tokens) {
+        server::TokenRow row;
+        ASSERT_EQ(m_database->loadToken(serial, row), server::DbStatus::Ok);
+        EXPECT_EQ(row.applications[0].counter, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TokenServiceTest,

@@ -125,6 +125,9 @@ void addPage(httplib::Server& server, ServeContext& context, const char* path, P
             return;
         }
         server::TokenService service(*database, context.key, context.type);
+        if (context.commits != nullptr) {
+            service.useCommitQueue(*context.commits);
+        }
         const bool banking = setup.kind == provider::PageKind::EBanking;
         server::CodeInput input{banking ? 1 : 2, request.code, {}, unixNow()};
         if (!banking) {

@@ -59,6 +59,9 @@ void verify(ServeContext& context, const httplib::Request& req, httplib::Respons
         return;
     }
     server::TokenService service(*database, context.key, context.type);
+    if (context.commits != nullptr) {
+        service.useCommitQueue(*context.commits);
+    }
     server::CodeInput input{body->application, body->code, body->fields, unixNow()};
     server::VerifyOutcome outcome = service.verify(body->serial, input, *client);
     const std::string reason = server::verdictName(outcome.verdict);

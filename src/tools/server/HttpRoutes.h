@@ -12,6 +12,7 @@
 #include "ConnectionPool.h"
 #include "Metrics.h"
 #include "provider/LinkParameters.h"
+#include "server/CommitQueue.h"
 #include "server/MasterKey.h"
 #include "server/Records.h"
 
@@ -54,6 +55,7 @@ struct ServeContext {
     bool demoPages = false;
     Metrics metrics;
     ApiKeyCache keys;
+    server::CommitQueue* commits = nullptr; // the verifications' group commit
 };
 
 // Installs every route; context must outlive server. False with error set when the

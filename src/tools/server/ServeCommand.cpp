@@ -100,6 +100,15 @@ int runServe(const std::vector<std::string>& args) {
     context.customizationDir = line->option("customization-dir");
     context.demoPages = demoPages;
     opened->database.reset();
+    // SQLite flushes once per transaction and has one writer at a time: concurrent
+    // verifications share commits. PostgreSQL groups the commits of its connections itself.
+    const std::string url = *db;
+    std::optional<server::CommitQueue> commits;
+    if (url.starts_with("sqlite:")) {
+        commits.emplace(
+            [url](std::string& openError) { return server::TokenDatabase::open(url, openError); });
+        context.commits = &*commits;
+    }
 
     std::unique_ptr<httplib::Server> server;
     if (certificate) {
@@ -116,6 +125,9 @@ int runServe(const std::vector<std::string>& args) {
         return new httplib::ThreadPool(static_cast<size_t>(threads));
     };
     server->set_payload_max_length(MAX_BODY);
+    // Headers and body leave in separate writes: without this, delayed acknowledgements hold
+    // every answer back by tens of milliseconds.
+    server->set_tcp_nodelay(true);
     server->set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     server->set_keep_alive_timeout(2);
     // The library's default adds SO_REUSEPORT, with which a second server on a busy port

@@ -5,6 +5,7 @@
 #include "server/Records.h"
 #include "server/SqlConnection.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,12 +62,20 @@ public:
     DbStatus apiKeyName(const std::string& keyHash, std::string& name);
 
     DbStatus appendAudit(const AuditEntry& entry);
+
+    // The same three writes inside a transaction the caller began (a batch of the commit
+    // queue); nothing is committed.
+    DbStatus compareAndSetIn(const TokenRow& next, int64_t expected, const AuditEntry& audit);
+    DbStatus recordFailureIn(const std::string& serial, int failureLimit, const AuditEntry& audit,
+                             bool& lockedNow);
+    DbStatus appendAuditIn(const AuditEntry& entry);
     DbStatus auditEntries(const std::optional<std::string>& serial, std::optional<int64_t> since,
                           std::vector<AuditEntry>& entries);
     // The number of audit entries; -1 on failure.
     long long auditCount();
 
 private:
+    DbStatus inTransaction(const std::function<DbStatus()>& statements);
     DbStatus failed(const SqlResult& result);
     DbStatus failed(const std::string& error);
     bool insertAudit(const AuditEntry& entry);

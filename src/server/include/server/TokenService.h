@@ -5,6 +5,7 @@
 
 #include "provider/Types.h"
 #include "server/CodeCheck.h"
+#include "server/CommitQueue.h"
 #include "server/MasterKey.h"
 #include "server/Records.h"
 #include "server/TokenDatabase.h"
@@ -48,6 +49,10 @@ public:
 
     const provider::Vector& staticVector() const { return m_sv; }
 
+    // The writes of verify go through queue (group commit) instead of the database's own
+    // connection; queue must outlive the service.
+    void useCommitQueue(CommitQueue& queue) { m_commits = &queue; }
+
     VerifyOutcome verify(const std::string& serial, const CodeInput& input,
                          const std::string& client);
 
@@ -74,8 +79,13 @@ private:
                             const std::string& client,
                             const std::function<bool(TokenRow&)>& change);
     std::optional<provider::Secret> openSecret(const TokenRow& token);
+    DbStatus writeAudit(const AuditEntry& audit);
+    DbStatus writeFailure(const std::string& serial, const AuditEntry& audit, bool& lockedNow);
+    DbStatus writeCas(const TokenRow& next, int64_t expected, const AuditEntry& audit);
+    std::string writeError() const;
 
     TokenDatabase& m_database;
+    CommitQueue* m_commits = nullptr;
     const MasterKey& m_key;
     TokenType m_type;
     provider::Vector m_sv{};

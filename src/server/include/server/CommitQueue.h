@@ -1,0 +1,76 @@
+// Group commit for a serving process: the writes of concurrent verifications (the
+// compare-and-set of an accepted code, a counted failure, an audit entry) go to one writer
+// connection, which commits whatever has queued up in one transaction and then wakes every
+// waiting request with its own outcome. A request is answered only after the commit that
+// holds its write, so durability is unchanged, while the disk flushes once per batch instead
+// of once per request. Rows are written in serial-number order, so batches of several
+// processes on one PostgreSQL database take their row locks in one order and never deadlock.
+#pragma once
+
+#include "server/TokenDatabase.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace velotrix::server {
+
+class CommitQueue {
+public:
+    using Opener = std::function<std::unique_ptr<TokenDatabase>(std::string& error)>;
+
+    // open makes the writer's connection, again after a failure. maxBatch bounds one
+    // transaction.
+    explicit CommitQueue(Opener open, size_t maxBatch = 512);
+    ~CommitQueue(); // finishes the queued writes, then stops
+    CommitQueue(const CommitQueue&) = delete;
+    CommitQueue& operator=(const CommitQueue&) = delete;
+
+    // As the TokenDatabase writes of the same names; Failed with error() when the batch
+    // could not be committed.
+    DbStatus compareAndSet(const TokenRow& next, int64_t expected, const AuditEntry& audit);
+    DbStatus recordFailure(const std::string& serial, int failureLimit, const AuditEntry& audit,
+                           bool& lockedNow);
+    DbStatus appendAudit(const AuditEntry& audit);
+
+    std::string error() const;
+
+private:
+    struct Write {
+        enum Kind { Cas, Failure, Audit } kind = Audit;
+        const TokenRow* next = nullptr;
+        int64_t expected = 0;
+        const std::string* serial = nullptr;
+        int failureLimit = 0;
+        const AuditEntry* audit = nullptr;
+        DbStatus status = DbStatus::Failed;
+        bool lockedNow = false;
+        bool done = false;
+
+        // The serial number the write touches: the order of a batch.
+        const std::string& key() const {
+            return next != nullptr ? next->serial : serial != nullptr ? *serial : audit->serial;
+        }
+    };
+
+    DbStatus submit(Write& write);
+    void run();
+    void commitBatch(std::deque<Write*>& batch);
+
+    Opener m_open;
+    size_t m_maxBatch;
+    std::unique_ptr<TokenDatabase> m_writer;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::condition_variable m_committed;
+    std::deque<Write*> m_pending;
+    std::string m_error;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace velotrix::server
