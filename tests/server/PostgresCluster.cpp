@@ -76,8 +76,9 @@ PostgresCluster::PostgresCluster() {
         m_problem = "no PostgreSQL server installed (Debian package postgresql)";
         return;
     }
-    char pattern[] = "/tmp/velotrix-pg-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    // The server's socket lies in this folder: keep its path short (sockets allow 107 bytes).
+    std::string pattern = (fs::temp_directory_path() / "velotrix-pg-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
         m_problem = "cannot make a temporary folder";
         return;
     }
