@@ -1,21 +1,32 @@
 #!/usr/bin/env python3
-"""Start-up benchmark: the time from process start to the first painted screen and the peak
-memory of the application, side by side with a bare Qt program that opens one empty dialog.
+"""Start-up benchmark: the time from process start to the first screen a user sees and the
+peak memory of the application, side by side with a bare Qt program that opens one dialog
+with one text label.
 
-Both programs end right after their first paint when VELOTRIX_EXIT_AFTER_FIRST_PAINT is set.
-They run on whatever display the environment names (run.sh gives them a virtual X server).
-Each is run RUNS times in alternation (after one warm-up run each); the medians are compared
-with the target: at most 1.5 times the bare program on both figures.
+Both programs end right after their first counted paint when VELOTRIX_EXIT_AFTER_FIRST_PAINT
+is set: the bare program after its dialog's, the application after that of the first screen
+its start-up shows (the start-up screen itself does not count). Each case is an application
+directory with its token store in APP_DIR/config: one with an activated token ends at the
+applications menu, one without a token at the activation choice. They run on whatever
+display the environment names (run.sh gives them a virtual X server, then the offscreen
+platform).
 
-usage: run_startup_bench.py VELOTRIX BARE_DIALOG APP_DIR [RUNS]
+Every program is run RUNS times in alternation (after one warm-up run each); the medians are
+compared with the target: at most 1.2 times the bare program on both figures. --baseline
+adds another build of the application (for example the one before a change) to the same
+alternation, so that both are compared in one run.
+
+usage: run_startup_bench.py --velotrix PATH --bare PATH [--baseline PATH] [--runs N]
+                            NAME=APP_DIR...
 """
+import argparse
 import os
 import statistics
 import subprocess
 import sys
 import time
 
-TARGET_RATIO = 1.5
+TARGET_RATIO = 1.2
 
 
 def run_once(command, env):
@@ -24,37 +35,60 @@ def run_once(command, env):
                                stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
     elapsed = time.perf_counter() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        sys.exit(f"{command[0]} ended with {process.returncode}")
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        sys.exit(f"{command[0]} ended with {code}")
     return elapsed * 1000.0, usage.ru_maxrss / 1024.0  # ms, MiB
 
 
 def main():
-    if len(sys.argv) < 4:
-        sys.exit(__doc__)
-    velotrix, bare, app_dir = sys.argv[1:4]
-    runs = int(sys.argv[4]) if len(sys.argv) > 4 else 20
-    env = dict(os.environ, VELOTRIX_EXIT_AFTER_FIRST_PAINT="1")
-    commands = {"velotrix": [velotrix, "--app-dir", app_dir], "bare": [bare]}
-    for command in commands.values():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--velotrix", required=True)
+    parser.add_argument("--bare", required=True)
+    parser.add_argument("--baseline")
+    parser.add_argument("--runs", type=int, default=30)
+    parser.add_argument("cases", nargs="+", metavar="NAME=APP_DIR")
+    options = parser.parse_args()
+
+    base_env = dict(os.environ, VELOTRIX_EXIT_AFTER_FIRST_PAINT="1")
+    programs = {"bare": ([options.bare], base_env)}
+    builds = {"velotrix": options.velotrix}
+    if options.baseline:
+        builds["baseline"] = options.baseline
+    cases = []
+    for case in options.cases:
+        name, _, app_dir = case.partition("=")
+        if not name or not app_dir:
+            sys.exit(f"a case is NAME=APP_DIR, not {case}")
+        cases.append(name)
+        env = dict(base_env, XDG_CONFIG_HOME=os.path.join(app_dir, "config"))
+        for build, path in builds.items():
+            programs[f"{build}_{name}"] = ([path, "--app-dir", app_dir], env)
+
+    for command, env in programs.values():
         run_once(command, env)  # warm the caches
-    samples = {name: [] for name in commands}
-    for _ in range(runs):
-        for name, command in commands.items():
+    samples = {name: [] for name in programs}
+    for _ in range(options.runs):
+        for name, (command, env) in programs.items():
             samples[name].append(run_once(command, env))
 
     medians = {}
     for name, values in samples.items():
         medians[name] = (statistics.median(v[0] for v in values),
                          statistics.median(v[1] for v in values))
-        print(f"{name}_first_paint_ms={medians[name][0]:.1f}")
+        print(f"{name}_first_screen_ms={medians[name][0]:.1f}")
         print(f"{name}_peak_rss_mib={medians[name][1]:.1f}")
-    time_ratio = medians["velotrix"][0] / medians["bare"][0]
-    memory_ratio = medians["velotrix"][1] / medians["bare"][1]
-    print(f"time_ratio={time_ratio:.2f}")
-    print(f"memory_ratio={memory_ratio:.2f}")
-    within = time_ratio <= TARGET_RATIO and memory_ratio <= TARGET_RATIO
+    bare_time, bare_memory = medians["bare"]
+    within = True
+    for build in builds:
+        for case in cases:
+            time_ms, memory = medians[f"{build}_{case}"]
+            time_ratio = time_ms / bare_time
+            memory_ratio = memory / bare_memory
+            print(f"{build}_{case}_time_ratio={time_ratio:.2f}")
+            print(f"{build}_{case}_memory_ratio={memory_ratio:.2f}")
+            if build == "velotrix":
+                within = within and time_ratio <= TARGET_RATIO and memory_ratio <= TARGET_RATIO
     print(f"target={'met' if within else 'missed'} (at most {TARGET_RATIO}x on both)")
     return 0 if within else 1
 

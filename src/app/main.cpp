@@ -8,8 +8,10 @@
 #include "platform/SystemClipboard.h"
 #include "screens/startup/StartupRun.h"
 #include "shell/Application.h"
+#include "shell/Navigation.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,7 +42,13 @@ int main(int argc, char** argv) {
     QApplication qt(qtArgc, argv);
     // Ties the windows to the installed desktop entry (its name and icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velotrix.Velotrix"));
-    const FirstPaintExit benchmarkExit;
+    // The start-up screen only leads to the first screen the user sees (the applications menu,
+    // the activation choice, the agreement or a message), so its own paint does not count.
+    const FirstPaintExit benchmarkExit([](const QObject& painted) {
+        const auto* widget = qobject_cast<const QWidget*>(&painted);
+        return widget != nullptr &&
+               widget->window()->objectName().toStdString() != screenIdName(ScreenId::StartupView);
+    });
     // An installed program keeps what it writes in the user's own directory.
     const AppDirectoryChoice directory =
         parsed.appDirectory.isEmpty()
