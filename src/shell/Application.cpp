@@ -12,11 +12,9 @@ Application::Application(ApplicationOptions options, Clipboard& clipboard, LinkO
     : m_options(std::move(options)), m_clipboard(clipboard), m_opener(opener),
       m_styles(m_document.catalog),
       m_store(std::make_unique<TokenStore>(QString(), m_options.storeDirectory)),
-      m_operations(std::make_unique<TokenOperations>(*m_store)), m_environment{m_document.catalog,
-                                                                               m_styles,
-                                                                               m_options.directory,
-                                                                               m_options.clientSize,
-                                                                               builtinPicture} {}
+      m_operations(std::make_unique<TokenOperations>(*m_store)),
+      m_environment{m_document.catalog,   m_styles,       m_options.directory,
+                    m_options.clientSize, builtinPicture, &m_pictures} {}
 
 Application::~Application() = default;
 
@@ -46,6 +44,7 @@ bool Application::prepare() {
     m_lockMessage.clear();
 
     m_styles.reset();
+    m_pictures.reset();
 
     InstalledCustomization installed = loadInstalled(m_options.directory.root());
     m_customizationStatus = installed.status;
@@ -58,6 +57,7 @@ bool Application::prepare() {
 void Application::replaceDocument(CustomizationDocument document) {
     m_document = std::move(document);
     m_styles.reset();
+    m_pictures.reset();
 }
 
 bool Application::removeFirstRunMarker() {

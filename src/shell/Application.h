@@ -61,12 +61,14 @@ public:
     CustomizationDocument& document() { return m_document; }
     const CustomizationDocument& document() const { return m_document; }
     const CustomCatalog& catalogue() const { return m_document.catalog; }
-    // Takes an accepted download in place of the document; the section fonts are made anew.
+    // Takes an accepted download in place of the document; the section fonts and the shared
+    // background are made anew.
     void replaceDocument(CustomizationDocument document);
 
     TokenStore& tokenStore() { return *m_store; }
     TokenOperations& tokenOperations() { return *m_operations; }
     StyleCache& styles() { return m_styles; }
+    ScreenPictures& pictures() { return m_pictures; }
 
     // Cached height of a menu entry; 0 until the first menu list computes it.
     int32_t& menuEntrySize() { return m_menuEntrySize; }
@@ -86,6 +88,7 @@ private:
     LinkOpener& m_opener;
     CustomizationDocument m_document;
     StyleCache m_styles;
+    ScreenPictures m_pictures;
     int32_t m_menuEntrySize = 0;
     QString m_providerKey;
     QString m_defaultProfileAddress;

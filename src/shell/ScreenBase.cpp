@@ -11,17 +11,15 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <algorithm>
 
 namespace velotrix {
 
 namespace {
-
-constexpr int windowIconPicture = 177;
-constexpr int backgroundPicture = 181;
 
 std::vector<ScreenBase*>& registry() {
     static std::vector<ScreenBase*> screens;
@@ -87,29 +85,23 @@ void ScreenBase::showEvent(QShowEvent* event) {
 
 void ScreenBase::initialiseScreen() {
     m_env.styles.createFonts(m_env.clientSize.width());
-    if (m_env.pictures != nullptr) {
-        setWindowIcon(QPixmap::fromImage(m_env.pictures(windowIconPicture)));
-    }
-    buildBackground();
+    setApplicationIcon();
+    m_backgroundBitmap =
+        pictures().background(m_env.directory, m_env.catalogue.image(ImageKey::DefaultBackground),
+                              m_env.clientSize, m_env.pictures);
 }
 
-void ScreenBase::buildBackground() {
-    m_backgroundImage =
-        loadImageFile(m_env.directory, m_env.catalogue.image(ImageKey::DefaultBackground));
-    QImage source;
-    if (m_backgroundImage) {
-        source = *m_backgroundImage;
-    } else if (m_env.pictures != nullptr) {
-        source = m_env.pictures(backgroundPicture);
+ScreenPictures& ScreenBase::pictures() {
+    return m_env.sharedPictures != nullptr ? *m_env.sharedPictures : m_ownPictures;
+}
+
+void ScreenBase::setApplicationIcon() {
+    // One icon for the whole application, which every window shows: set when it is not yet
+    // the application's, never once per screen.
+    const QIcon icon = pictures().windowIcon(m_env.pictures);
+    if (!icon.isNull() && QGuiApplication::windowIcon().cacheKey() != icon.cacheKey()) {
+        QGuiApplication::setWindowIcon(icon);
     }
-    if (source.isNull()) {
-        m_backgroundBitmap = QImage();
-        return;
-    }
-    // Stretched whole onto the client area, aspect ratio not kept.
-    m_backgroundBitmap =
-        source.convertToFormat(QImage::Format_RGB32)
-            .scaled(m_env.clientSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void ScreenBase::createCommandBar(int count) {
@@ -209,7 +201,6 @@ void ScreenBase::scrollBy(ScrollRequest request, int boxPosition) {
 
 void ScreenBase::releaseScreen() {
     m_backgroundBitmap = QImage();
-    m_backgroundImage.reset();
     m_controlBrushes.clear();
 }
 

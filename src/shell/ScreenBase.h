@@ -10,7 +10,6 @@
 
 #include <QDialog>
 #include <QImage>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,8 +38,8 @@ public:
     // The client area above the soft-key bar: controls are its children, placed in client
     // coordinates, and scroll with it.
     QWidget* client() const { return m_client; }
-    // The background stretched to the client area, built once at the first show; null before
-    // and after releaseScreen.
+    // The background stretched to the client area, taken at the first show from the pictures
+    // all screens share (made once per size); null before and after releaseScreen.
     const QImage& backgroundBitmap() const { return m_backgroundBitmap; }
 
     // Soft keys: count commands follow; index 0 is the left key, 1 the right one.
@@ -96,7 +95,8 @@ protected:
 
 private:
     void initialiseScreen();
-    void buildBackground();
+    void setApplicationIcon();
+    ScreenPictures& pictures();
     void unregister();
 
     ScreenId m_id;
@@ -104,7 +104,9 @@ private:
     QWidget* m_client;
     CommandBar* m_commandBar = nullptr;
     ScreenScrollBar* m_scrollBar = nullptr;
-    std::optional<QImage> m_backgroundImage;
+    // Used only when the environment shares none.
+    ScreenPictures m_ownPictures;
+    // Shared with every screen of the same size.
     QImage m_backgroundBitmap;
     std::vector<std::pair<int, QImage>> m_controlBrushes;
     VerticalScroll m_scroll;

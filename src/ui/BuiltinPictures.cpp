@@ -4,6 +4,8 @@
 #include <QString>
 #include <QSvgRenderer>
 #include <array>
+#include <cstddef>
+#include <mutex>
 
 namespace velotrix {
 namespace {
@@ -68,6 +70,23 @@ QImage blankCanvas(const BuiltinPicture& picture) {
     return canvas;
 }
 
+QImage renderPicture(const BuiltinPicture& picture) {
+    QSvgRenderer renderer(QStringLiteral(":/pictures/") + QString::fromLatin1(picture.resource));
+    if (!renderer.isValid()) {
+        return {};
+    }
+    QImage canvas = blankCanvas(picture);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(0, 0, picture.width, picture.height));
+    }
+    if (picture.backdrop == Backdrop::Transparent) {
+        return canvas.convertToFormat(QImage::Format_ARGB32);
+    }
+    return canvas;
+}
+
 } // namespace
 
 QSize builtinPictureSize(int number) {
@@ -80,20 +99,16 @@ QImage builtinPicture(int number) {
     if (!picture) {
         return {};
     }
-    QSvgRenderer renderer(QStringLiteral(":/pictures/") + QString::fromLatin1(picture->resource));
-    if (!renderer.isValid()) {
-        return {};
+    // The artwork is compiled in and each picture has one size, so each is rendered once per
+    // process; callers get shared copies (a caller that paints on one gets its own).
+    static std::mutex lock;
+    static std::array<QImage, builtinPictures.size()> rendered;
+    const auto slot = static_cast<std::size_t>(picture - builtinPictures.data());
+    const std::lock_guard<std::mutex> guard(lock);
+    if (rendered[slot].isNull()) {
+        rendered[slot] = renderPicture(*picture);
     }
-    QImage canvas = blankCanvas(*picture);
-    {
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(0, 0, picture->width, picture->height));
-    }
-    if (picture->backdrop == Backdrop::Transparent) {
-        return canvas.convertToFormat(QImage::Format_ARGB32);
-    }
-    return canvas;
+    return rendered[slot];
 }
 
 } // namespace velotrix

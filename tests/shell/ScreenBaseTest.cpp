@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -194,6 +197,59 @@ TEST_F(ScreenBaseTest, TheCustomizedBackgroundFileWinsOverPicture181) {
     screen.show();
     ASSERT_EQ(screen.backgroundBitmap().size(), QSize(240, 320));
     EXPECT_EQ(screen.backgroundBitmap().pixel(120, 300), qRgb(255, 0, 0));
+}
+
+// The stand-in background and a 16 x 16 window icon in one colour.
+QImage backgroundAndIcon(int number) {
+    if (number == 177) {
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(qRgb(200, 10, 10));
+        return icon;
+    }
+    return twoPixelPictures(number);
+}
+
+// Screens of one application share one background of their size and the application's one
+// window icon. The background file is read again only after a reset (a new customization
+// installs its files under the same names).
+TEST_F(ScreenBaseTest, ScreensShareTheBackgroundAndTheApplicationsWindowIcon) {
+    catalogue.imageForKey("DefaultBackground")->path = QStringLiteral("/img/back.png");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("images")));
+    const auto installBackground = [this](QRgb colour) {
+        QImage file(4, 4, QImage::Format_RGB32);
+        file.fill(colour);
+        return file.save(dir.filePath(QStringLiteral("images/back.png")));
+    };
+    ASSERT_TRUE(installBackground(qRgb(255, 0, 0)));
+    ScreenPictures shared;
+    const ScreenEnvironment sharing{catalogue,         styles, AppDirectory(dir.path()), {240, 320},
+                                    backgroundAndIcon, &shared};
+
+    ScreenBase first(ScreenId::VelotrixView, sharing);
+    first.show();
+    const qint64 icon = QGuiApplication::windowIcon().cacheKey();
+    EXPECT_EQ(QGuiApplication::windowIcon().pixmap(16, 16).toImage().pixel(8, 8),
+              qRgb(200, 10, 10));
+    EXPECT_EQ(first.windowIcon().cacheKey(), icon);
+    ScreenBase second(ScreenId::ResultView, sharing, &first);
+    second.show();
+    EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), icon);
+    EXPECT_EQ(second.windowIcon().cacheKey(), icon);
+    EXPECT_EQ(second.backgroundBitmap().cacheKey(), first.backgroundBitmap().cacheKey());
+    EXPECT_EQ(second.backgroundBitmap().pixel(10, 10), qRgb(255, 0, 0));
+
+    ASSERT_TRUE(installBackground(qRgb(0, 255, 0)));
+    ScreenBase beforeReset(ScreenId::ResultView, sharing);
+    beforeReset.show();
+    EXPECT_EQ(beforeReset.backgroundBitmap().cacheKey(), first.backgroundBitmap().cacheKey());
+    shared.reset();
+    ScreenBase afterReset(ScreenId::ResultView, sharing);
+    afterReset.show();
+    EXPECT_EQ(afterReset.backgroundBitmap().pixel(10, 10), qRgb(0, 255, 0));
+    EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), icon);
+    for (ScreenBase* screen : {&afterReset, &beforeReset, &second, &first}) {
+        screen->done(0);
+    }
 }
 
 TEST_F(ScreenBaseTest, StaticControlsGetTheirRoleColourAndTheBackgroundUnderThem) {
