@@ -40,10 +40,14 @@ void CommandBar::showSoftKeys() {
         const int commandId = m_items[index].commandId;
         connect(key, &QPushButton::clicked, this,
                 [this, commandId] { emit commandTriggered(commandId); });
-        key->show();
         m_keys.push_back(key);
     }
+    // Placed before they are shown: a key shown without a size would first be measured to fit
+    // its caption, which costs a text layout for nothing.
     placeSoftKeys();
+    for (QPushButton* key : m_keys) {
+        key->show();
+    }
 }
 
 void CommandBar::placeSoftKeys() {

@@ -70,12 +70,22 @@ void StyleCache::createFonts(int windowWidth) {
         const auto slot = static_cast<StyleSlot>(n);
         const LabelStyle& style = m_catalogue.sectionStyle(sectionStyleOf(slot));
         Slot& target = m_slots[index(slot)];
+        target.style = style;
         target.height = fontPixelHeight(style.size, windowWidth);
-        target.font = makeSectionFont(style, target.height);
+        target.fontMade = false;
         target.alignment = style.align;
         target.color = toQColor(style.color);
     }
     m_created = true;
+}
+
+const QFont& StyleCache::font(StyleSlot slot) const {
+    const Slot& target = m_slots[index(slot)];
+    if (!target.fontMade && target.style) {
+        target.font = makeSectionFont(*target.style, target.height);
+        target.fontMade = true;
+    }
+    return target.font;
 }
 
 AlignmentCode StyleCache::alignmentCode(StyleSlot slot) const {

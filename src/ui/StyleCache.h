@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace velotrix {
 
@@ -38,14 +39,16 @@ public:
     explicit StyleCache(const CustomCatalog& catalogue) : m_catalogue(catalogue) {}
 
     // Makes the seven fonts for a window client width in pixels; does nothing when they exist.
-    // The fonts then serve every screen, whatever its width, until reset().
+    // The fonts then serve every screen, whatever its width, until reset(). The styles are
+    // read now; each font is set up with the font system when it is first asked for, so that
+    // a screen pays only for the fonts it draws with.
     void createFonts(int windowWidth);
     // The fonts are made again by the next createFonts (after a new customization).
     void reset() { m_created = false; }
     bool created() const { return m_created; }
 
     // Valid after createFonts; default values before.
-    const QFont& font(StyleSlot slot) const { return m_slots[index(slot)].font; }
+    const QFont& font(StyleSlot slot) const;
     int32_t height(StyleSlot slot) const { return m_slots[index(slot)].height; }
     const QString& alignment(StyleSlot slot) const { return m_slots[index(slot)].alignment; }
     AlignmentCode alignmentCode(StyleSlot slot) const;
@@ -53,8 +56,10 @@ public:
 
 private:
     struct Slot {
-        QFont font;
-        int32_t height = 0; // cell height in pixels
+        std::optional<LabelStyle> style; // as read by createFonts
+        mutable QFont font;
+        mutable bool fontMade = false; // font is the one of style
+        int32_t height = 0;            // cell height in pixels
         QString alignment;
         QColor color;
     };

@@ -142,6 +142,29 @@ TEST(StyleCacheTest, FontsAreMadeOnceUntilReset) {
     EXPECT_EQ(cache.height(StyleSlot::Menu), 40);
 }
 
+// A font is set up only when asked for, but always from the style as it was when the fonts
+// were made: a customization changed since then shows only after reset.
+TEST(StyleCacheTest, AFontAskedForLaterIsTheOneOfTheStyleWhenTheFontsWereMade) {
+    CustomCatalog catalogue;
+    StyleCache cache(catalogue);
+    cache.createFonts(240);
+    LabelStyle& label = sectionStyle(catalogue, "DefaultSectionLabel");
+    label.bold = true;
+    label.italic = true;
+    label.fontName = QStringLiteral("Changed Face");
+
+    const QFont& font = cache.font(StyleSlot::Label);
+    EXPECT_EQ(font.weight(), QFont::Normal);
+    EXPECT_FALSE(font.italic());
+    EXPECT_EQ(font.family(), QStringLiteral("Arial"));
+
+    cache.reset();
+    cache.createFonts(240);
+    EXPECT_EQ(cache.font(StyleSlot::Label).weight(), QFont::Bold);
+    EXPECT_TRUE(cache.font(StyleSlot::Label).italic());
+    EXPECT_EQ(cache.font(StyleSlot::Label).family(), QStringLiteral("Changed Face"));
+}
+
 TEST(AlignmentCodeTest, OnlyExactLeftAndRightAreNotCentred) {
     struct Case {
         const char* align;
