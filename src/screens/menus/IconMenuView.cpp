@@ -102,13 +102,17 @@ void IconMenuView::createItemControls() {
         control->deleteLater();
     }
     m_controls.clear();
+    m_pictures.clear();
     const ScreenEnvironment& env = environment();
     for (std::size_t position = 0; position < m_items.size(); ++position) {
         const MenuItem& item = m_items[position];
+        const int at = static_cast<int>(position);
         QImage icon = loadImage(env.directory, env.catalogue.image(item.image),
                                 item.fallbackPicture, env.pictures);
-        auto* control = new IconMenuItem(menuItemRect(m_grid, static_cast<int>(position)), client(),
-                                         item.command, std::move(icon));
+        m_pictures.push_back(
+            {composeMenuIcon(backgroundBitmap(), menuIconSquare(m_grid, at), icon), QImage(), 0});
+        auto* control =
+            new IconMenuItem(menuItemRect(m_grid, at), client(), item.command, std::move(icon));
         control->setAccessibleName(item.label);
         connect(control, &IconMenuItem::tapped, this,
                 [this](int commandId) { handleCommand(commandId); });
@@ -120,13 +124,20 @@ void IconMenuView::redraw() {
     if (!m_laidOut) {
         return;
     }
-    const ScreenEnvironment& env = environment();
+    const Rgb border = environment().catalogue.borderColor();
     for (std::size_t position = 0; position < m_controls.size(); ++position) {
+        ItemPictures& pictures = m_pictures[position];
+        const bool selected = static_cast<int>(position) == m_selected;
+        if (selected && (pictures.framed.isNull() || pictures.framedBorder != border)) {
+            pictures.framed = withSelectionFrame(pictures.plain, border);
+            pictures.framedBorder = border;
+        }
+        // Pictures are only swapped, never made again, so a redraw keeps no new memory.
+        const QImage& shown = selected ? pictures.framed : pictures.plain;
         IconMenuItem& control = *m_controls[position];
-        const int at = static_cast<int>(position);
-        control.setPicture(composeMenuIcon(backgroundBitmap(), menuIconSquare(m_grid, at),
-                                           control.icon(), at == m_selected,
-                                           env.catalogue.borderColor()));
+        if (control.picture().cacheKey() != shown.cacheKey()) {
+            control.setPicture(shown);
+        }
     }
     m_bottomLabel->setText(m_items.empty() ? QString()
                                            : m_items[static_cast<std::size_t>(m_selected)].label);

@@ -9,6 +9,7 @@
 #include "screens/menus/MenuScreens.h"
 #include "shell/ScreenBase.h"
 
+#include <QImage>
 #include <vector>
 
 namespace velotrix {
@@ -79,6 +80,14 @@ private:
     bool m_laidOut = false;
     MenuGrid m_grid;
     std::vector<IconMenuItem*> m_controls;
+    // Each control's picture, composed once with the controls; framed made when first selected
+    // (again when the border colour has changed with a new customization).
+    struct ItemPictures {
+        QImage plain;
+        QImage framed;
+        Rgb framedBorder = 0;
+    };
+    std::vector<ItemPictures> m_pictures;
     CStaticEx* m_bottomLabel = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "ui/StyleCache.h"
 
 #include <QPainter>
+#include <utility>
 
 namespace velotrix {
 
@@ -23,8 +24,7 @@ QImage whiteKeyedIcon(const QImage& icon) {
     return keyed;
 }
 
-QImage composeMenuIcon(const QImage& screenBackground, QRect square, const QImage& icon,
-                       bool selected, Rgb borderColor) {
+QImage composeMenuIcon(const QImage& screenBackground, QRect square, const QImage& icon) {
     QImage picture = buildControlBackground(screenBackground, square);
     if (picture.isNull()) {
         return picture;
@@ -36,20 +36,31 @@ QImage composeMenuIcon(const QImage& screenBackground, QRect square, const QImag
         painter.drawImage(QPoint(0, 0), keyed.scaled(square.size(), Qt::IgnoreAspectRatio,
                                                      Qt::FastTransformation));
     }
-    if (selected) {
-        const QRgb border = toQColor(borderColor).rgba();
-        const int right = picture.width() - 1;
-        const int bottom = picture.height() - 1;
-        for (int x = 0; x <= right; ++x) {
-            picture.setPixel(x, 0, border);
-            picture.setPixel(x, bottom, border);
-        }
-        for (int y = 0; y <= bottom; ++y) {
-            picture.setPixel(0, y, border);
-            picture.setPixel(right, y, border);
-        }
+    return picture;
+}
+
+QImage withSelectionFrame(QImage picture, Rgb borderColor) {
+    if (picture.isNull()) {
+        return picture;
+    }
+    const QRgb border = toQColor(borderColor).rgba();
+    const int right = picture.width() - 1;
+    const int bottom = picture.height() - 1;
+    for (int x = 0; x <= right; ++x) {
+        picture.setPixel(x, 0, border);
+        picture.setPixel(x, bottom, border);
+    }
+    for (int y = 0; y <= bottom; ++y) {
+        picture.setPixel(0, y, border);
+        picture.setPixel(right, y, border);
     }
     return picture;
+}
+
+QImage composeMenuIcon(const QImage& screenBackground, QRect square, const QImage& icon,
+                       bool selected, Rgb borderColor) {
+    QImage picture = composeMenuIcon(screenBackground, square, icon);
+    return selected ? withSelectionFrame(std::move(picture), borderColor) : picture;
 }
 
 } // namespace velotrix

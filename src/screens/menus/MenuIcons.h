@@ -19,5 +19,9 @@ QImage whiteKeyedIcon(const QImage& icon);
 // frame in the border colour on the square's outermost pixels. Null when square is empty.
 QImage composeMenuIcon(const QImage& screenBackground, QRect square, const QImage& icon,
                        bool selected, Rgb borderColor);
+// The same picture unselected, and the frame added to one: a menu composes each item once and
+// frames a copy for the selected one.
+QImage composeMenuIcon(const QImage& screenBackground, QRect square, const QImage& icon);
+QImage withSelectionFrame(QImage picture, Rgb borderColor);
 
 } // namespace velotrix
