@@ -49,6 +49,8 @@ constexpr std::array<BuiltinPicture, 22> builtinPictures{{
     {200, 28, 28, Backdrop::White, "picture-200-application-icon-small.svg"},
 }};
 
+constexpr int backgroundNumber = 181;
+
 const BuiltinPicture* findPicture(int number) {
     for (const BuiltinPicture& picture : builtinPictures) {
         if (picture.number == number) {
@@ -98,6 +100,11 @@ QImage builtinPicture(int number) {
     const BuiltinPicture* picture = findPicture(number);
     if (!picture) {
         return {};
+    }
+    // The background is kept only as the screens use it, stretched to their size (once per
+    // size, ui/ScreenPictures.h): its own rendering would hold 350 KB for nothing.
+    if (picture->number == backgroundNumber) {
+        return renderPicture(*picture);
     }
     // The artwork is compiled in and each picture has one size, so each is rendered once per
     // process; callers get shared copies (a caller that paints on one gets its own).

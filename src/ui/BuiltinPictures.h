@@ -18,8 +18,9 @@ QSize builtinPictureSize(int number);
 // such picture. The window icons 128 and 177 are Format_ARGB32 on a transparent background.
 // All others are opaque Format_RGB32 like the 24-bit bitmaps they stand for: the icons 182 to
 // 200 lie on pure white (red, green and blue 255), the colour that icon drawing treats as
-// transparent, and use no pure white inside their artwork. Each picture is rendered once per
-// process; every call returns a shared copy of it.
+// transparent, and use no pure white inside their artwork. Each picture but the background 181
+// (which screens keep stretched to their size) is rendered once per process; every call
+// returns a shared copy of it.
 QImage builtinPicture(int number);
 
 } // namespace velotrix
