@@ -7,6 +7,10 @@ set(VELOTRIX_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/velotrix)
 file(RELATIVE_PATH VELOTRIX_SHIPPED_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR}
      /prefix/${VELOTRIX_INSTALL_DATADIR})
 
+# The desktop's name of the application: its desktop entry, icon and metainfo, and what the
+# program tells the desktop its windows belong to.
+set(VELOTRIX_APP_ID org.velotrix.Velotrix)
+
 find_program(VELOTRIX_GZIP_PROGRAM gzip REQUIRED)
 
 # velotrix_install_program(<target>): installs the program into bin and its manual page,

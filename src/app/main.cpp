@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
     // Ties the windows to the installed desktop entry (its name and icon).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.velotrix.Velotrix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELOTRIX_APP_ID));
     // The start-up screen only leads to the first screen the user sees (the applications menu,
     // the activation choice, the agreement or a message), so its own paint does not count.
     const FirstPaintExit benchmarkExit([](const QObject& painted) {
