@@ -552,10 +552,105 @@ TEST_P(ServeTest, DemoPagesCheckCodesAndShowAForm) {
     Reply signed_ = client.get("/esignature?serial=" + serial + "&sg=" + signature +
                                "&account=1234&amount=42&reference=%25_dtf3_%25");
     EXPECT_EQ(pageLine(signed_.body, "result"), "accepted") << signed_.body;
+    for (const char* information : {"/help", "/news/atm"}) {
+        EXPECT_NE(client.get(information).body.find("<h1>Velotrix demo"), std::string::npos)
+            << information;
+    }
     Reply hostile = client.get("/ebanking?serial=%3Cscript%3E&otp=%22%3E%3Cb%3E");
     EXPECT_EQ(pageLine(hostile.body, "reason"), "unknown-serial");
     EXPECT_EQ(hostile.body.find("<script>"), std::string::npos);
     EXPECT_EQ(hostile.body.find("\"><b>"), std::string::npos);
+}
+
+// openssl on the command line; fails the test when it does not succeed.
+void openssl(const std::vector<std::string>& arguments) {
+    ProgramRun run = runProgram(VELOTRIX_OPENSSL_COMMAND, arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+}
+
+// A certificate authority of its own: name.key and name.pem in dir.
+void makeAuthority(const fs::path& dir, const std::string& name) {
+    openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-days", "1", "-subj", "/CN=" + name, "-addext", "basicConstraints=critical,CA:TRUE",
+             "-addext", "keyUsage=critical,keyCertSign", "-keyout",
+             (dir / (name + ".key")).string(), "-out", (dir / (name + ".pem")).string()});
+}
+
+TEST_P(ServeTest, ServesHttpsWithTheGivenCertificate) {
+    makeAuthority(m_dir, "trusted");
+    makeAuthority(m_dir, "stranger");
+    std::ofstream(m_dir / "server.ext") << "subjectAltName=IP:127.0.0.1\n";
+    openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
+             "/CN=127.0.0.1", "-keyout", (m_dir / "server.key").string(), "-out",
+             (m_dir / "server.csr").string()});
+    openssl({"x509", "-req", "-in", (m_dir / "server.csr").string(), "-CA",
+             (m_dir / "trusted.pem").string(), "-CAkey", (m_dir / "trusted.key").string(),
+             "-CAcreateserial", "-days", "1", "-extfile", (m_dir / "server.ext").string(), "-out",
+             (m_dir / "server.pem").string()});
+    ASSERT_FALSE(HasFatalFailure());
+    ServerProcess& server = serve({"--https-cert", (m_dir / "server.pem").string(), "--https-key",
+                                   (m_dir / "server.key").string()});
+    ASSERT_TRUE(server.ready());
+    EXPECT_EQ(server.value("scheme"), "https");
+    auto tls = [&](const fs::path& authority) {
+        httplib::SSLClient client("127.0.0.1", server.port());
+        client.set_ca_cert_path(authority.c_str());
+        client.enable_server_certificate_verification(true);
+        client.set_connection_timeout(std::chrono::seconds(5));
+        return toReply(client.Get("/time"));
+    };
+    Reply trusted = tls(m_dir / "trusted.pem");
+    EXPECT_EQ(trusted.status, 200);
+    EXPECT_EQ(answerFields(trusted.body).count("SERVERTIME"), 1u) << trusted.body;
+    EXPECT_EQ(tls(m_dir / "stranger.pem").status, -1)
+        << "a client that does not trust the certificate's authority is refused";
+    EXPECT_EQ(Client(server.port()).get("/time").status, -1) << "no plain HTTP on the HTTPS port";
+}
+
+TEST_P(ServeTest, RefusesWhatItCannotServe) {
+    ServerProcess& running = serve();
+    const std::string busy = "127.0.0.1:" + std::to_string(running.port());
+    std::ofstream(m_dir / "not-a-certificate.pem") << "nothing";
+    const std::string junk = (m_dir / "not-a-certificate.pem").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {{"serve"}, 2},
+        {{"serve", "--db", m_url, "--master-key", m_keyFile, "--listen", "127.0.0.1"}, 2},
+        {{"serve", "--db", m_url, "--master-key", m_keyFile, "--listen", "127.0.0.1:65536"}, 2},
+        {{"serve", "--db", m_url, "--master-key", m_keyFile, "--threads", "0"}, 2},
+        {{"serve", "--db", m_url, "--master-key", m_keyFile, "--https-cert", junk}, 2},
+        {{"serve", "--db", m_url, "--master-key", (m_dir / "missing.key").string()}, 1},
+        {{"serve", "--db", m_url, "--master-key", m_keyFile, "--listen", busy}, 1},
+        {{"serve", "--db", m_url, "--master-key", m_keyFile, "--https-cert", junk, "--https-key",
+          junk},
+         1},
+        {{"serve", "--db", m_url, "--master-key", m_keyFile, "--customization-dir",
+          (m_dir / "missing").string()},
+         1},
+        {{"serve", "--db", "sqlite:" + (m_dir / "empty.db").string(), "--master-key", m_keyFile},
+         1},
+        {{"token", "show", "VLX0000000", "--db", m_url}, 1},
+        {{"token", "resync", "VLX0000000", "1", "--db", m_url}, 2},
+        {{"api-key", "add", "bad name", "--db", m_url}, 2},
+        {{"api-key", "add", "bank", "--db", m_url}, 1},
+        {{"api-key", "remove", "nobody", "--db", m_url}, 1},
+        {{"audit", "--db", m_url, "--since", "yesterday"}, 2},
+        {{"frobnicate"}, 2},
+    };
+    for (const Case& tested : cases) {
+        ProgramRun run = tool(tested.arguments);
+        std::string shown;
+        for (const std::string& word : tested.arguments) {
+            shown += word + " ";
+        }
+        EXPECT_EQ(run.exitCode, tested.exitCode) << shown << run.err;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << run.err;
+    }
+    EXPECT_EQ(running.stop(SIGINT), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServeTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
