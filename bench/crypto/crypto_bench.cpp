@@ -485,7 +485,7 @@ void ours_digest(benchmark::State& state, const uint8_t* data, size_t length) {
         Digest(data, length, digest);
         feed_back(digest, 16);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * length));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(length));
 }
 
 void evp_reused(benchmark::State& state, const char* name, const uint8_t* data, size_t length) {
@@ -501,7 +501,7 @@ void evp_reused(benchmark::State& state, const char* name, const uint8_t* data, 
     }
     EVP_MD_CTX_free(context);
     EVP_MD_free(md);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * length));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(length));
 }
 
 void evp_one_shot(benchmark::State& state, const char* name, const uint8_t* data, size_t length) {
@@ -513,7 +513,7 @@ void evp_one_shot(benchmark::State& state, const char* name, const uint8_t* data
         feed_back(digest, 16);
     }
     EVP_MD_free(md);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * length));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(length));
 }
 
 void BM_Sha1_4K_Ours(benchmark::State& state) {
