@@ -1,20 +1,9 @@
 #include "ui/ImageInstall.h"
 
+#include "platform/FileSwap.h"
 #include "ui/ImageFiles.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace velotrix {
-
-namespace {
-
-bool exists(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-} // namespace
 
 ImageInstallOutcome installDownloadedImage(const AppDirectory& directory, const UrlSpec& image) {
     if (image.authority.isEmpty())
@@ -22,33 +11,29 @@ ImageInstallOutcome installDownloadedImage(const AppDirectory& directory, const 
     const std::optional<QString> path = imagePath(directory, image);
     if (!path)
         return ImageInstallOutcome::NotDownloaded;
-    const QString backup = *path + QLatin1String(backupSuffix);
-    const QString downloaded = *path + QLatin1String(downloadedSuffix);
-
-    // QFile::rename never replaces an existing target, so a stale backup stops the entry.
-    bool backedUp = false;
-    if (exists(*path)) {
-        if (!QFile::rename(*path, backup))
-            return ImageInstallOutcome::BackupFailed;
-        backedUp = true;
-    }
-    if (QFile::rename(downloaded, *path)) {
-        if (backedUp)
-            QFile::remove(backup);
+    switch (swapInFile(*path, *path + QLatin1String(downloadedSuffix),
+                       *path + QLatin1String(backupSuffix))) {
+    case FileSwapOutcome::Replaced:
         return ImageInstallOutcome::Installed;
+    case FileSwapOutcome::CannotSetAside:
+        return ImageInstallOutcome::BackupFailed;
+    case FileSwapOutcome::CannotReplace:
+        break;
     }
-    if (backedUp)
-        QFile::rename(backup, *path);
     return ImageInstallOutcome::RolledBack;
 }
 
-void installDownloadedImages(const AppDirectory& directory, const CustomCatalog& catalogue) {
+bool installDownloadedImages(const AppDirectory& directory, const CustomCatalog& catalogue) {
+    bool allInstalled = true;
     for (int n = 0; n < CustomCatalog::imageCount; ++n) {
         const auto key = static_cast<ImageKey>(n);
         if (key == ImageKey::VelotrixSettingsViewImageCustomize)
             continue;
-        installDownloadedImage(directory, catalogue.image(key));
+        const ImageInstallOutcome outcome = installDownloadedImage(directory, catalogue.image(key));
+        allInstalled = allInstalled && (outcome == ImageInstallOutcome::Installed ||
+                                        outcome == ImageInstallOutcome::NotDownloaded);
     }
+    return allInstalled;
 }
 
 } // namespace velotrix

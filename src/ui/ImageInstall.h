@@ -1,6 +1,7 @@
 // Puts the image files of a downloaded customization in place, each image on its own: the
 // downloaded file (name + ".new") replaces the installed one, which is kept as name + ".sav"
-// until the new file is there and is restored when the move fails.
+// until the new file is there and is restored when the move fails (swapInFile, so a ".sav"
+// left by an interrupted install never blocks an image).
 #pragma once
 
 #include "custom/CustomCatalog.h"
@@ -17,7 +18,8 @@ inline constexpr char backupSuffix[] = ".sav";
 enum class ImageInstallOutcome {
     NotDownloaded, // no authority, or a name that names no file: nothing touched
     Installed,     // the new file is in place, no backup remains
-    BackupFailed,  // the installed file could not be set aside: both files left as they were
+    BackupFailed,  // the installed file (or a leftover backup) could not be moved away: the
+                   // installed and the downloaded file are left as they were
     RolledBack,    // the new file could not be moved: the installed file is back in place
 };
 
@@ -26,7 +28,7 @@ ImageInstallOutcome installDownloadedImage(const AppDirectory& directory, const 
 
 // installDownloadedImage for every image entry of the catalogue except
 // VelotrixSettingsViewImageCustomize (never downloaded), in catalogue order; a failure does not
-// stop the others.
-void installDownloadedImages(const AppDirectory& directory, const CustomCatalog& catalogue);
+// stop the others. False when an entry with an authority could not be installed.
+bool installDownloadedImages(const AppDirectory& directory, const CustomCatalog& catalogue);
 
 } // namespace velotrix

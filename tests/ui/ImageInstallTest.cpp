@@ -2,6 +2,7 @@
 
 #include "TestImages.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -85,8 +86,35 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         InstallCase{
             "NothingAtAll", true, false, false, false, ImageInstallOutcome::RolledBack, {}, {}, {}},
-        InstallCase{"StaleBackupStopsTheEntry", true, true, true, true,
-                    ImageInstallOutcome::BackupFailed, oldBytes, newBytes, staleBytes},
+        // A backup left by an interrupted install is older than the image in place.
+        InstallCase{"StaleBackupIsRemoved",
+                    true,
+                    true,
+                    true,
+                    true,
+                    ImageInstallOutcome::Installed,
+                    newBytes,
+                    {},
+                    {}},
+        // Interrupted after setting the image aside: the backup is the only copy of it.
+        InstallCase{"LoneBackupComesBackWhenTheMoveFails",
+                    true,
+                    false,
+                    false,
+                    true,
+                    ImageInstallOutcome::RolledBack,
+                    staleBytes,
+                    {},
+                    {}},
+        InstallCase{"LoneBackupIsReplaced",
+                    true,
+                    false,
+                    true,
+                    true,
+                    ImageInstallOutcome::Installed,
+                    newBytes,
+                    {},
+                    {}},
         InstallCase{"NoAuthority",
                     false,
                     true,
@@ -122,6 +150,30 @@ TEST(InstallImagesTest, AFailureInTheMiddleRestoresItsImageAndTheOthersAreInstal
                            QStringLiteral("images/background.png=") + newBytes.toHex(),
                            QStringLiteral("images/news.png=") + newBytes.toHex(),
                            QStringLiteral("images/otp.png=") + oldBytes.toHex()}));
+}
+
+TEST(InstallImagesTest, ABackupThatCannotBeRemovedFailsItsEntryAndIsReported) {
+    const test::ImageFolder folder;
+    CustomCatalog catalogue;
+    *catalogue.imageForKey("VelotrixViewImageOTP") = downloadedImage(QStringLiteral("otp.png"));
+    *catalogue.imageForKey("VelotrixViewImageSignature") =
+        downloadedImage(QStringLiteral("sign.png"));
+    folder.write(QStringLiteral("otp.png"), oldBytes);
+    folder.write(QStringLiteral("otp.png.new"), newBytes);
+    folder.write(QStringLiteral("sign.png.new"), newBytes);
+    // A folder with content under the backup's name cannot be removed as a file.
+    ASSERT_TRUE(QDir().mkpath(folder.imagePath(QStringLiteral("otp.png.sav"))));
+    folder.write(QStringLiteral("otp.png.sav/keep"), staleBytes);
+
+    EXPECT_FALSE(installDownloadedImages(folder.directory(), catalogue));
+    EXPECT_EQ(folder.read(QStringLiteral("otp.png")), oldBytes);
+    EXPECT_EQ(folder.read(QStringLiteral("sign.png")), newBytes);
+
+    // Everything in place, and entries without an authority, count as installed.
+    const test::ImageFolder clean;
+    clean.write(QStringLiteral("otp.png.new"), newBytes);
+    clean.write(QStringLiteral("sign.png.new"), newBytes);
+    EXPECT_TRUE(installDownloadedImages(clean.directory(), catalogue));
 }
 
 TEST(InstallImagesTest, TheCustomizeImageIsNeverInstalled) {

@@ -3,24 +3,18 @@
 // there. Either the new document is installed, or the installed one is left as it was.
 #pragma once
 
+#include "platform/FileSwap.h"
+
 #include <QString>
 
 namespace velotrix {
 
 inline constexpr char documentBackupSuffix[] = ".old";
 
-enum class DocumentSwapOutcome {
-    Replaced,       // the new document is installed; no backup remains
-    CannotSetAside, // the installed document (or a stale backup) could not be moved away
-    CannotReplace,  // the new document could not be moved in; the installed one is back
-};
+using DocumentSwapOutcome = FileSwapOutcome;
 
-// Renames from to to, never replacing an existing to; true on success.
-using RenameFile = bool (*)(const QString& from, const QString& to);
-bool renameFile(const QString& from, const QString& to);
-
-// A backup left over from an interrupted earlier run is removed first. rename carries every
-// move (the default is renameFile).
+// swapInFile for the document: a backup left over from an interrupted earlier run never
+// blocks it. rename carries every move (the default is renameFile).
 DocumentSwapOutcome swapInDownloadedDocument(const QString& appDir, RenameFile rename = renameFile);
 
 } // namespace velotrix

@@ -22,6 +22,9 @@ inline constexpr char imageTooLarge[] =
 inline constexpr char cannotSetAside[] =
     "Error during customization. The installed customization could not be set aside; nothing "
     "was changed.";
+inline constexpr char imageNotInstalled[] =
+    "Error during customization. An image could not be installed; its previous picture is "
+    "kept.";
 inline constexpr char cannotReplace[] =
     "Error during customization. The installed customization could not be replaced; nothing "
     "was changed.";

@@ -15,7 +15,7 @@ public:
 
     std::optional<QString> downloadedImageFile(const UrlSpec& image) const override;
     bool isPicture(const QString& file) const override;
-    void installImages(const CustomCatalog& catalogue) override;
+    bool installImages(const CustomCatalog& catalogue) override;
     void takeDocument(CustomizationDocument document) override;
 
 private:
