@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // parse is meant for DTD-valid trees only; it must still survive any tree.
     {
         velotrix::xml::ErrorCapture quiet;
-        const velotrix::xml::DocumentPtr tree =
-            velotrix::xml::readXmlFile(velotrix::installedCustomizationPath(appDir));
+        const velotrix::xml::DocumentPtr tree = velotrix::xml::readXmlFile(
+            velotrix::installedCustomizationPath(appDir), velotrix::maxCustomizationBytes);
         check((tree == nullptr) == (installed.status == CustomizationStatus::MissingOrMalformed));
         if (tree) {
             CustomizationDocument unchecked;

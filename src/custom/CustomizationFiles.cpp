@@ -61,7 +61,8 @@ struct TreeCheck {
 
 TreeCheck checkTree(const QString& appDir, CustomizationDocument& document) {
     xml::ErrorCapture capture;
-    const xml::DocumentPtr tree = xml::readXmlFile(downloadedCustomizationPath(appDir));
+    const xml::DocumentPtr tree =
+        xml::readXmlFile(downloadedCustomizationPath(appDir), maxCustomizationBytes);
     if (!tree) {
         return {notWellFormedMessage, capture.firstError()};
     }
@@ -110,7 +111,8 @@ bool validateWithDtd(xmlDoc* tree, const QString& appDir) {
 InstalledCustomization loadInstalled(const QString& appDir) {
     InstalledCustomization result;
     xml::ErrorCapture capture;
-    const xml::DocumentPtr tree = xml::readXmlFile(installedCustomizationPath(appDir));
+    const xml::DocumentPtr tree =
+        xml::readXmlFile(installedCustomizationPath(appDir), maxCustomizationBytes);
     if (!tree) {
         result.status = CustomizationStatus::MissingOrMalformed;
     } else if (!validateWithDtd(tree.get(), appDir)) {

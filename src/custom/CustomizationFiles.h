@@ -17,6 +17,10 @@ QString installedCustomizationPath(const QString& appDir);  // xml/VELOTRIX.xml
 QString downloadedCustomizationPath(const QString& appDir); // xml/tmp_VELOTRIX.xml
 QString customizationDtdPath(const QString& appDir);        // xml/velotrix.dtd
 
+// The largest customization file that is read, in bytes; a download accepts no more either.
+// A real profile is some tens of kilobytes.
+inline constexpr qint64 maxCustomizationBytes = qint64{1} << 20; // 1 MiB
+
 // The message of a document that fails the DTD, both at start-up and for a download.
 inline constexpr char customizationNotValidMessage[] =
     "Failed to load customization. XML file is not valid.";

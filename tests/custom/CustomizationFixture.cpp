@@ -59,7 +59,8 @@ void AppDirectory::removeDtd() const {
 int parseInto(CustomizationDocument& document, std::string_view xml) {
     const AppDirectory dir;
     dir.writeInstalled(xml);
-    const xml::DocumentPtr tree = xml::readXmlFile(installedCustomizationPath(dir.path()));
+    const xml::DocumentPtr tree =
+        xml::readXmlFile(installedCustomizationPath(dir.path()), maxCustomizationBytes);
     if (!tree) {
         return -1;
     }

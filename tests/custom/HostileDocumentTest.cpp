@@ -4,8 +4,10 @@
 #include "QStringPrinter.h"
 #include "custom/CustomizationFiles.h"
 #include "custom/Identifier.h"
+#include "custom/XmlFile.h"
 
 #include <QFile>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <string>
@@ -215,6 +217,90 @@ TEST_F(HostileDocument, ACompressedInstalledFileIsNotRead) {
     // The same document uncompressed is loaded.
     m_dir.writeInstalled("<VelotrixCustomization><VELOTRIX/></VelotrixCustomization>");
     EXPECT_EQ(loadInstalled(m_dir.path()).status, CustomizationStatus::Loaded);
+}
+
+// A document of size bytes: the VELOTRIX body filled with copies of element, then blanks.
+std::string filledTo(std::size_t size, const std::string& element) {
+    const std::string head =
+        "<VelotrixCustomization><VELOTRIX>" + identifierElement(host) + "<CustomTexts>";
+    const std::string tail = "</CustomTexts></VELOTRIX></VelotrixCustomization>\n";
+    std::string document = head;
+    while (document.size() + element.size() + tail.size() <= size) {
+        document += element;
+    }
+    return document + std::string(size - document.size() - tail.size(), ' ') + tail;
+}
+
+struct FloodCase {
+    const char* name;
+    std::size_t size;
+    std::string element;
+    const char* message;
+};
+
+void PrintTo(const FloodCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DocumentFlood : public HostileDocument, public ::testing::WithParamInterface<FloodCase> {};
+
+// Validation used to report every invalid element, at a cost that grew with the document: a
+// megabyte of empty elements took minutes.
+TEST_P(DocumentFlood, IsDecidedWithinItsTimeBudget) {
+    const FloodCase& c = GetParam();
+    const std::string document = filledTo(c.size, c.element);
+    const auto start = std::chrono::steady_clock::now();
+    const DownloadCheck result = check(document);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(result.message.toStdString(), c.message);
+    EXPECT_FALSE(m_dir.downloadExists());
+
+    // Start-up reads an installed file the same way.
+    m_dir.writeInstalled(document);
+    const auto loadStart = std::chrono::steady_clock::now();
+    EXPECT_NE(loadInstalled(m_dir.path()).status, CustomizationStatus::Loaded);
+    EXPECT_LT(std::chrono::steady_clock::now() - loadStart, std::chrono::seconds(5));
+}
+
+const std::string emptyText = "<CustomText id=\"CommonTextBack\"/>";
+constexpr char notValid[] = "Failed to load customization. XML file is not valid.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DocumentFlood,
+    ::testing::Values(FloodCase{"EmptyElements128K", 128 * 1024, emptyText, notValid},
+                      FloodCase{"EmptyElements512K", 512 * 1024, emptyText, notValid},
+                      FloodCase{"EmptyElements1M", maxCustomizationBytes, emptyText, notValid},
+                      // Valid elements, more than a profile ever has.
+                      FloodCase{"ValidElements1M", maxCustomizationBytes,
+                                "<CustomText id=\"x\"><PlainText/></CustomText>", notValid},
+                      FloodCase{"BeyondTheSizeLimit", maxCustomizationBytes + 1, "<!---->",
+                                notWellFormed}),
+    [](const ::testing::TestParamInfo<FloodCase>& param) { return std::string(param.param.name); });
+
+TEST_F(HostileDocument, ElementsUpToTheBoundAreValidated) {
+    const std::string entry = "<CustomText id=\"x\"><PlainText/></CustomText>";
+    // Two elements an entry, next to the document's own few.
+    const int entries = (xml::maxValidatedElements - 10) / 2;
+    std::string body = "<CustomTexts>";
+    for (int i = 0; i < entries; ++i) {
+        body += entry;
+    }
+    body += "</CustomTexts>";
+    const DownloadCheck result =
+        check("<VelotrixCustomization><VELOTRIX>" + identifierElement(host) + body +
+              "</VELOTRIX></VelotrixCustomization>\n");
+    EXPECT_TRUE(result.accepted) << result.message.toStdString() << result.detail.toStdString();
+}
+
+// The first fault decides: a fault after it changes nothing, and the detail names the first.
+TEST_F(HostileDocument, TheFirstFaultIsReported) {
+    const DownloadCheck result =
+        check("<VelotrixCustomization><VELOTRIX>" + identifierElement(host) +
+              "<CustomTexts><CustomText id=\"a\"/><Bogus/></CustomTexts>"
+              "</VELOTRIX></VelotrixCustomization>\n");
+    EXPECT_EQ(result.message.toStdString(), notValid);
+    EXPECT_TRUE(result.detail.contains(QStringLiteral("CustomText")))
+        << result.detail.toStdString();
 }
 
 } // namespace

@@ -1,16 +1,24 @@
 #include "ScratchAppDirectory.h"
 
+#include "custom/CustomizationFiles.h"
+
 #include <QDir>
 #include <QFile>
+#include <limits>
 
 namespace velotrix::profile {
 
 namespace {
 
-bool copyFile(const QString& from, const QString& to, QString& error) {
+bool copyFile(const QString& from, const QString& to, QString& error,
+              qint64 maxBytes = std::numeric_limits<qint64>::max()) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("cannot read %1: %2").arg(from, source.errorString());
+        return false;
+    }
+    if (source.size() > maxBytes) {
+        error = QStringLiteral("%1 is larger than %2 bytes").arg(from).arg(maxBytes);
         return false;
     }
     QFile target(to);
@@ -39,7 +47,9 @@ std::optional<ScratchAppDirectory> ScratchAppDirectory::create(const QString& dt
         error = QStringLiteral("cannot create %1").arg(xml);
         return std::nullopt;
     }
-    if (!copyFile(profileFile, xml + QLatin1Char('/') + profileName, error) ||
+    // A profile larger than the application ever reads is refused before it is read.
+    if (!copyFile(profileFile, xml + QLatin1Char('/') + profileName, error,
+                  maxCustomizationBytes) ||
         !copyFile(dtdFile, xml + QStringLiteral("/velotrix.dtd"), error)) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "ProfileReader.h"
 
 #include "custom/CustomizationDocument.h"
+#include "custom/CustomizationFiles.h"
 #include "custom/XmlFile.h"
 #include "provider/DemoToken.h"
 #include "provider/Hex.h"
@@ -18,7 +19,7 @@ std::string keyOrDefault(const QString& key, const char* fallback) {
 
 bool readTokenProfile(const std::string& path, server::TokenType& type, std::string& error) {
     xml::ErrorCapture capture;
-    xml::DocumentPtr tree = xml::readXmlFile(QString::fromStdString(path));
+    xml::DocumentPtr tree = xml::readXmlFile(QString::fromStdString(path), maxCustomizationBytes);
     if (!tree) {
         error = "cannot read the profile " + path;
         if (!capture.firstError().isEmpty()) {

@@ -3,6 +3,7 @@
 #include "ProfileFixtures.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace velotrix::test {
@@ -80,6 +81,27 @@ TEST(UsageTest, RejectedCheckLeavesTheFileInPlace) {
     const ProgramRun run = runProfileTool({"check", file, "--host", "127.0.0.1"});
     EXPECT_EQ(run.value("result"), "rejected");
     EXPECT_EQ(readText(file), text);
+}
+
+// A file beyond the largest profile the application reads is refused before it is read: a
+// 50 MB one of empty elements used to cost gigabytes.
+TEST(UsageTest, OversizedProfileIsRefusedAtOnce) {
+    ScratchDirectory directory;
+    std::string text = documentWith("<CustomTexts>");
+    text.reserve(50u << 20);
+    while (text.size() < (50u << 20)) {
+        text += "<CustomText id=\"x\"/>";
+    }
+    const std::filesystem::path file = directory.write("huge.xml", text);
+    for (const char* command : {"check", "dump"}) {
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramRun run = command == std::string("check")
+                                   ? runProfileTool({command, file, "--host", "127.0.0.1"})
+                                   : runProfileTool({command, file});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << command;
+        EXPECT_EQ(run.exitCode, 2) << command;
+        EXPECT_NE(run.err.find("is larger than 1048576 bytes"), std::string::npos) << run.err;
+    }
 }
 
 // An identifier made by either tool for a host is accepted for that host and no other; the
