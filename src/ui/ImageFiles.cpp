@@ -4,6 +4,10 @@
 
 namespace velotrix {
 
+bool withinPictureBudget(QSize size) {
+    return size.width() <= maxPictureSide && size.height() <= maxPictureSide;
+}
+
 namespace {
 
 bool isControl(QChar ch) {
@@ -45,15 +49,27 @@ std::optional<QString> imagePath(const AppDirectory& directory, const UrlSpec& i
     return directory.filePath(QLatin1String(imagesFolder) + QLatin1Char('/') + *name);
 }
 
+std::optional<QImage> decodePictureFile(const QString& file) {
+    QImageReader reader(file);
+    // The reader refuses to allocate more than a picture within the budget needs (in MiB, at
+    // four bytes a pixel), also for a format that tells no size before decoding.
+    constexpr int bytesPerPixel = 4;
+    reader.setAllocationLimit(
+        static_cast<int>((qint64{maxPictureSide} * maxPictureSide * bytesPerPixel) >> 20));
+    const QSize announced = reader.size();
+    if (announced.isValid() && !withinPictureBudget(announced))
+        return std::nullopt;
+    QImage decoded = reader.read();
+    if (decoded.isNull() || !withinPictureBudget(decoded.size()))
+        return std::nullopt;
+    return decoded;
+}
+
 std::optional<QImage> loadImageFile(const AppDirectory& directory, const UrlSpec& image) {
     const std::optional<QString> path = imagePath(directory, image);
     if (!path)
         return std::nullopt;
-    QImageReader reader(*path);
-    QImage decoded = reader.read();
-    if (decoded.isNull())
-        return std::nullopt;
-    return decoded;
+    return decodePictureFile(*path);
 }
 
 QImage loadImage(const AppDirectory& directory, const UrlSpec& image, int fallbackPicture,

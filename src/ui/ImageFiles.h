@@ -8,6 +8,7 @@
 #include "ui/BuiltinPictures.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -29,11 +30,22 @@ QString imageNameOf(const UrlSpec& image);
 // names no file (nullopt), and nothing is read or renamed for it.
 std::optional<QString> imageFileName(const UrlSpec& image);
 
+// A picture is decoded only when neither side exceeds this many pixels: a small file of a
+// huge picture would otherwise cost seconds and hundreds of megabytes to decode.
+inline constexpr int maxPictureSide = 2048;
+bool withinPictureBudget(QSize size);
+
+// The picture in file (any format the platform's image reader knows), or nullopt when it
+// cannot be decoded or exceeds the picture budget; an announced size beyond the budget is
+// refused before anything is decoded.
+std::optional<QImage> decodePictureFile(const QString& file);
+
 // The local file of an image entry, or nullopt when its name names no file.
 std::optional<QString> imagePath(const AppDirectory& directory, const UrlSpec& image);
 
 // The image decoded from its local file (any format the platform's image reader knows), or
-// nullopt when the file is missing, cannot be decoded or has no safe name.
+// nullopt when the file is missing, cannot be decoded, exceeds the picture budget or has no
+// safe name.
 std::optional<QImage> loadImageFile(const AppDirectory& directory, const UrlSpec& image);
 
 // loadImageFile, or else the built-in picture fallbackPicture from pictures (a null image when

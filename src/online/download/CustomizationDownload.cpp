@@ -52,8 +52,8 @@ CustomizationDownload::Action CustomizationDownload::send(const DownloadTarget& 
                                                           const QString& file, qint64 maxBytes) {
     m_host = target.host;
     m_path = target.path;
-    const TransferRequest request{targetUrl(target), file, maxBytes, m_connection,
-                                  m_options.caFile};
+    const TransferRequest request{
+        targetUrl(target), file, maxBytes, m_connection, m_options.caFile, m_options.fileDeadline};
     if (request.url.isEmpty() || !m_transfer.start(request)) {
         return connectionFailed();
     }
@@ -182,11 +182,14 @@ CustomizationDownload::Action CustomizationDownload::installEverything() {
     case DocumentSwapOutcome::Replaced:
         break;
     }
-    m_installation.installImages(m_newDocument.catalog);
+    // The document is in place, so the application takes it even when an image could not be
+    // installed (that entry shows the picture it had); the user is told instead of a success.
+    const bool imagesInstalled = m_installation.installImages(m_newDocument.catalog);
     m_installation.takeDocument(m_newDocument);
     m_step = installedStep;
-    m_failed = 0;
-    m_resultMessage = fromLatin1(downloadmessage::success);
+    m_failed = imagesInstalled ? 0 : 1;
+    m_resultMessage =
+        fromLatin1(imagesInstalled ? downloadmessage::success : downloadmessage::imageNotInstalled);
     return end();
 }
 

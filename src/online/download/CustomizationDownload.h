@@ -14,12 +14,14 @@
 #pragma once
 
 #include "custom/CustomizationDocument.h"
+#include "custom/CustomizationFiles.h"
 #include "online/Connection.h"
 #include "online/download/DownloadAddress.h"
 #include "online/download/ResourceTransfer.h"
 #include "platform/AppDirectory.h"
 
 #include <QString>
+#include <chrono>
 #include <optional>
 
 namespace velotrix {
@@ -34,14 +36,15 @@ public:
     virtual std::optional<QString> downloadedImageFile(const UrlSpec& image) const = 0;
     // True when the file decodes as a picture.
     virtual bool isPicture(const QString& file) const = 0;
-    // Moves each downloaded image file (name + ".new") of the catalogue into place.
-    virtual void installImages(const CustomCatalog& catalogue) = 0;
+    // Moves each downloaded image file (name + ".new") of the catalogue into place; false when
+    // one of them could not be installed (the others still are).
+    virtual bool installImages(const CustomCatalog& catalogue) = 0;
     // The accepted document becomes the application's.
     virtual void takeDocument(CustomizationDocument document) = 0;
 };
 
-inline constexpr qint64 maxDocumentBytes = qint64{1} << 20; // 1 MiB
-inline constexpr qint64 maxImageBytes = qint64{4} << 20;    // 4 MiB
+inline constexpr qint64 maxDocumentBytes = maxCustomizationBytes; // 1 MiB
+inline constexpr qint64 maxImageBytes = qint64{4} << 20;          // 4 MiB
 
 struct DownloadOptions {
     // The text of a connection failure before the new document is known (the running
@@ -50,6 +53,9 @@ struct DownloadOptions {
     // Certificate authorities for "https"; empty: CURL_CA_BUNDLE, else SSL_CERT_FILE, else
     // the HTTP client's default store.
     QString caFile;
+    // Each file (the document, each image) must have arrived whole within this time; a
+    // transfer past it ends with the connection failure.
+    std::chrono::milliseconds fileDeadline{std::chrono::seconds(60)};
 };
 
 class CustomizationDownload {
@@ -92,6 +98,8 @@ public:
     bool finished() const { return m_finished; }
     bool requestPending() const { return m_transfer.state() == ResourceTransfer::State::Pending; }
     // 0 after success; otherwise 1, the refusing HTTP status or the system's error number.
+    // Only an image that could not be installed fails after the document was installed and
+    // taken (step() is then installedStep).
     int failed() const { return m_failed; }
     const QString& resultMessage() const { return m_resultMessage; }
     int step() const { return m_step; }

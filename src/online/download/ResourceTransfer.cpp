@@ -96,6 +96,8 @@ bool ResourceTransfer::start(const TransferRequest& request) {
                                    &ResourceTransfer::receive, this});
     set = set && curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
     set = set && curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds) == CURLE_OK;
+    set = set && curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                                   static_cast<long>(request.deadline.count())) == CURLE_OK;
     set = set && curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                                    static_cast<curl_off_t>(request.maxBytes)) == CURLE_OK;
     if (!set || curl->multi_add_handle(handles->multi, easy) != CURLM_OK) {

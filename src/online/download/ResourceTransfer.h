@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace velotrix {
@@ -19,6 +20,9 @@ struct TransferRequest {
     qint64 maxBytes{0}; // a longer body is refused
     Connection connection;
     QString caFile; // the certificate authorities for TLS; empty for the default store
+    // The whole transfer, connection to last byte, is given up after this long, however
+    // steadily the body trickles in.
+    std::chrono::milliseconds deadline{std::chrono::seconds(60)};
 };
 
 class ResourceTransfer {
@@ -28,7 +32,8 @@ public:
         Pending,         // sent; the status or the rest of the body is still to come
         Arrived,         // status 200, and the whole body is in the file
         HttpStatus,      // answered with a status other than 200 (httpStatus())
-        TransportFailed, // no answer: the connection, TLS or the transfer failed
+        TransportFailed, // no answer: the connection, TLS or the transfer failed, or the
+                         // deadline passed
         TooLarge,        // the body is longer than maxBytes; nothing of it is kept
         FileFailed,      // the file could not be created or written (errorNumber())
     };

@@ -4,7 +4,6 @@
 #include "ui/ImageFiles.h"
 #include "ui/ImageInstall.h"
 
-#include <QImageReader>
 #include <utility>
 
 namespace velotrix {
@@ -18,12 +17,11 @@ std::optional<QString> ApplicationInstallation::downloadedImageFile(const UrlSpe
 }
 
 bool ApplicationInstallation::isPicture(const QString& file) const {
-    QImageReader reader(file);
-    return !reader.read().isNull();
+    return decodePictureFile(file).has_value();
 }
 
-void ApplicationInstallation::installImages(const CustomCatalog& catalogue) {
-    installDownloadedImages(m_app.applicationDirectory(), catalogue);
+bool ApplicationInstallation::installImages(const CustomCatalog& catalogue) {
+    return installDownloadedImages(m_app.applicationDirectory(), catalogue);
 }
 
 void ApplicationInstallation::takeDocument(CustomizationDocument document) {

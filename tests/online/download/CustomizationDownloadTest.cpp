@@ -8,7 +8,9 @@
 #include "ThrowAwayAuthority.h"
 #include "online/download/DownloadMessages.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace velotrix::test {
@@ -205,6 +207,131 @@ TEST(DownloadTimeOut, RequestWithoutAnswerEndsWithTheConnectionFailure) {
     EXPECT_EQ(download.failed(), 1);
     EXPECT_EQ(download.resultMessage(), QStringLiteral("No server.\n127.0.0.1"));
     expectNothingInstalled(dir, installed, installation);
+}
+
+TEST(DownloadDeadline, ABodyThatTricklesPastTheDeadlineEndsWithTheConnectionFailure) {
+    const std::string installed = sourceText(QStringLiteral("resources/minimal/VELOTRIX.xml"));
+    DownloadDirectory dir(installed);
+    ProfileServer server;
+    ASSERT_TRUE(dir.ok() && server.listening());
+    // Ten bytes a second never trip the stall rule.
+    server.serve("/VELOTRIX.xml", sourceText(QStringLiteral("resources/VELOTRIX.xml")), 200,
+                 ProfileServer::Length::Trickle);
+
+    FileInstallation installation(dir.directory());
+    DownloadOptions options;
+    options.connectionFailureText = QStringLiteral("No server.");
+    options.fileDeadline = 700ms;
+    CustomizationDownload download(dir.directory(), installation, options);
+    const auto start = std::chrono::steady_clock::now();
+    const DownloadRun run = runDownload(download, addressOf("http", server.port()), 20ms, 10s);
+
+    ASSERT_EQ(run.last.kind, CustomizationDownload::Action::Kind::Finished);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(download.failed(), 1);
+    EXPECT_EQ(download.resultMessage(), QStringLiteral("No server.\n127.0.0.1"));
+    expectNothingInstalled(dir, installed, installation);
+}
+
+// A PNG of side x side pixels in one bit a pixel: a few kilobytes however large the picture.
+std::string bitmapPng(int side) {
+    QImage image(side, side, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+struct PictureCase {
+    const char* name;
+    int side;
+    bool accepted;
+};
+
+class DownloadPictureBudget : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(DownloadPictureBudget, PicturesBeyondTheBudgetAreRefusedBeforeDecoding) {
+    const PictureCase& c = GetParam();
+    const std::string installed = sourceText(QStringLiteral("resources/minimal/VELOTRIX.xml"));
+    DownloadDirectory dir(installed);
+    ProfileServer server;
+    ASSERT_TRUE(dir.ok() && server.listening());
+    server.serve("/VELOTRIX.xml", withImages(sourceText(QStringLiteral("resources/VELOTRIX.xml")),
+                                             {{ImageKey::VelotrixViewImageOTP, "/otp.png"}},
+                                             "127.0.0.1", server.port()));
+    server.serve("/otp.png", bitmapPng(c.side));
+
+    FileInstallation installation(dir.directory());
+    CustomizationDownload download(dir.directory(), installation);
+    const auto start = std::chrono::steady_clock::now();
+    runDownload(download, addressOf("http", server.port()), 5ms);
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    if (c.accepted) {
+        EXPECT_EQ(download.failed(), 0) << download.resultMessage().toStdString();
+        EXPECT_TRUE(dir.read(QStringLiteral("images/otp.png")).has_value());
+    } else {
+        EXPECT_EQ(download.failed(), 1);
+        EXPECT_EQ(download.resultMessage().toStdString(), downloadmessage::imageFormat);
+        expectNothingInstalled(dir, installed, installation);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, DownloadPictureBudget,
+                         testing::Values(PictureCase{"AtTheBudget", 2048, true},
+                                         PictureCase{"OneBeyond", 2049, false},
+                                         PictureCase{"FourThousand", 4000, false}),
+                         [](const testing::TestParamInfo<PictureCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// The demo profile with its One-Time Password picture on the server, and the installed
+// picture and a backup of an interrupted install in the application directory.
+struct ImageInstallRun {
+    ImageInstallRun() {
+        server.serve("/VELOTRIX.xml", document);
+        server.serve("/otp.png", picture);
+        dir.write(QStringLiteral("images/otp.png"), "old picture");
+    }
+    void run() { runDownload(download, addressOf("http", server.port()), 5ms); }
+
+    ProfileServer server;
+    DownloadDirectory dir{sourceText(QStringLiteral("resources/minimal/VELOTRIX.xml"))};
+    std::string document =
+        withImages(sourceText(QStringLiteral("resources/VELOTRIX.xml")),
+                   {{ImageKey::VelotrixViewImageOTP, "/otp.png"}}, "127.0.0.1", server.port());
+    std::string picture = pngPicture(Qt::blue);
+    FileInstallation installation{dir.directory()};
+    CustomizationDownload download{dir.directory(), installation};
+};
+
+TEST(DownloadImageInstall, ALeftoverBackupDoesNotBlockTheImage) {
+    ImageInstallRun r;
+    ASSERT_TRUE(r.dir.write(QStringLiteral("images/otp.png.sav"), "interrupted install"));
+
+    r.run();
+
+    EXPECT_EQ(r.download.failed(), 0) << r.download.resultMessage().toStdString();
+    EXPECT_EQ(r.download.resultMessage().toStdString(), downloadmessage::success);
+    EXPECT_EQ(r.dir.read(QStringLiteral("images/otp.png")), r.picture);
+    EXPECT_EQ(r.dir.read(QStringLiteral("images/otp.png.sav")), std::nullopt);
+}
+
+TEST(DownloadImageInstall, AnImageThatCannotBeInstalledIsReportedNotASuccess) {
+    ImageInstallRun r;
+    // A folder with content under the backup's name can be neither removed nor replaced.
+    ASSERT_TRUE(r.dir.write(QStringLiteral("images/otp.png.sav/keep"), "x"));
+
+    r.run();
+
+    EXPECT_EQ(r.download.failed(), 1);
+    EXPECT_EQ(r.download.resultMessage().toStdString(), downloadmessage::imageNotInstalled);
+    // The document is in place and taken; the entry keeps the picture it had.
+    EXPECT_EQ(r.dir.read(installedPath), r.document);
+    EXPECT_TRUE(r.installation.taken.has_value());
+    EXPECT_EQ(r.dir.read(QStringLiteral("images/otp.png")), "old picture");
 }
 
 } // namespace

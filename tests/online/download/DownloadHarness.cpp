@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QImageReader>
 #include <thread>
 
 namespace velotrix::test {
@@ -61,12 +60,11 @@ std::optional<QString> FileInstallation::downloadedImageFile(const UrlSpec& imag
 }
 
 bool FileInstallation::isPicture(const QString& file) const {
-    QImageReader reader(file);
-    return !reader.read().isNull();
+    return decodePictureFile(file).has_value();
 }
 
-void FileInstallation::installImages(const CustomCatalog& catalogue) {
-    installDownloadedImages(m_directory, catalogue);
+bool FileInstallation::installImages(const CustomCatalog& catalogue) {
+    return installDownloadedImages(m_directory, catalogue);
 }
 
 DownloadRun runDownload(CustomizationDownload& download, const QString& address,

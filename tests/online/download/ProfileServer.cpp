@@ -60,6 +60,24 @@ void ProfileServer::start() {
             return;
         }
         auto body = std::make_shared<std::string>(std::move(entry.body));
+        if (entry.length == Length::Trickle) {
+            response.set_chunked_content_provider(
+                "application/octet-stream",
+                [this, body](std::size_t offset, httplib::DataSink& sink) {
+                    std::unique_lock lock(m_mutex);
+                    if (m_changed.wait_for(lock, std::chrono::milliseconds(100),
+                                           [this] { return m_released; })) {
+                        return false; // the server ends
+                    }
+                    lock.unlock();
+                    if (offset >= body->size()) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(body->data() + offset, 1);
+                });
+            return;
+        }
         response.set_chunked_content_provider(
             "application/octet-stream", [body](std::size_t offset, httplib::DataSink& sink) {
                 if (offset >= body->size()) {

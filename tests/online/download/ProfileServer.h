@@ -31,7 +31,9 @@ public:
     bool listening() const { return m_port > 0; }
     int port() const { return m_port; }
 
-    enum class Length { Declared, Undeclared }; // Content-Length, or chunks with none
+    // Content-Length, or chunks with none; Trickle: chunks of one byte every 100 ms, fast
+    // enough never to count as stalled.
+    enum class Length { Declared, Undeclared, Trickle };
     void serve(const std::string& path, std::string body, int status = 200,
                Length length = Length::Declared);
     // Requests for path wait until release() (or the server's end).
