@@ -2,7 +2,8 @@
 // downloaded one, in a scratch application directory that holds the shipped DTD. Besides
 // memory errors it traps when the two readings of the same bytes disagree: start-up loading
 // (read, DTD check, parse) and the download's acceptance check share every step up to the
-// parse, so an accepted download must give the very document that start-up loads.
+// parse, so an accepted download must give the very document that start-up loads. On small
+// inputs the DTD check must agree with libxml2's own whole-tree validation.
 #include "custom/CustomizationDocument.h"
 #include "custom/CustomizationFiles.h"
 #include "custom/XmlFile.h"
@@ -13,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <libxml/parser.h>
+#include <libxml/valid.h>
 
 namespace {
 
@@ -67,6 +70,42 @@ void buildAddresses(const CustomizationDocument& document) {
     static_cast<void>(total);
 }
 
+QString shippedDtd() {
+    return velotrix::customizationDtdPath(appDirectory());
+}
+
+// Small enough for libxml2's own whole-tree validation, which reports every fault at a cost
+// that grows with the document, to stay quick.
+constexpr size_t libxmlWalkBytes = 64 * 1024;
+
+// libxml2's own verdict on the tree, to compare with the walk that stops at the first fault;
+// a tree beyond the element bound is refused by that walk alone and counts as not valid here.
+bool libxmlVerdict(xmlDoc* tree) {
+    long elements = 0;
+    for (xmlNode* node = xmlDocGetRootElement(tree); node != nullptr;) {
+        elements += node->type == XML_ELEMENT_NODE ? 1 : 0;
+        if (node->children != nullptr && node->type == XML_ELEMENT_NODE) {
+            node = node->children;
+            continue;
+        }
+        while (node != nullptr && node->next == nullptr) {
+            node = node->parent;
+        }
+        node = node != nullptr ? node->next : nullptr;
+    }
+    if (elements > velotrix::xml::maxValidatedElements) {
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(shippedDtd());
+    xmlDtd* dtd = xmlParseDTD(nullptr, reinterpret_cast<const xmlChar*>(path.constData()));
+    xmlValidCtxt* context = xmlNewValidCtxt();
+    const bool valid =
+        dtd != nullptr && context != nullptr && xmlValidateDtd(context, tree, dtd) == 1;
+    xmlFreeValidCtxt(context);
+    xmlFreeDtd(dtd);
+    return valid;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,6 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const velotrix::xml::DocumentPtr tree = velotrix::xml::readXmlFile(
             velotrix::installedCustomizationPath(appDir), velotrix::maxCustomizationBytes);
         check((tree == nullptr) == (installed.status == CustomizationStatus::MissingOrMalformed));
+        if (tree && size <= libxmlWalkBytes) {
+            check(velotrix::xml::validateAgainstDtd(tree.get(), shippedDtd()) ==
+                  libxmlVerdict(tree.get()));
+        }
         if (tree) {
             CustomizationDocument unchecked;
             unchecked.parse(xmlDocGetRootElement(tree.get()));

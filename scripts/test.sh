@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up from nothing and runs the whole test suite: the optimised build with
 # warnings as errors, the ASan+UBSan build, and a bounded libFuzzer run of every fuzz
-# target. FUZZ_SECONDS (default 60) bounds each fuzz target.
+# target within one time budget (FUZZ_BUDGET, below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -18,17 +18,33 @@ cmake --build --preset tsan --target online_worker_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --preset tsan -j "$jobs" --timeout 300 -R '^online_worker\.'
 
-seconds=${FUZZ_SECONDS:-60}
+# Fuzzing shares one time budget: FUZZ_BUDGET seconds (default 900, which keeps the whole run
+# well within 90 minutes on two cores) divided evenly among every fuzz_* target built, at least
+# 30 s each; FUZZ_SECONDS, when set, gives each target that many seconds instead. A target's
+# own libFuzzer flags, if any, are in fuzz/<target>.options. One input that takes longer than
+# 10 s counts as a fault: that is how a quadratic case shows.
+fuzzers=()
 for fuzzer in build/fuzz/fuzz/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
+    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] && fuzzers+=("$fuzzer")
+done
+if ((${#fuzzers[@]} == 0)); then
+    echo "fuzz: no fuzz target was built" >&2
+    exit 1
+fi
+budget=${FUZZ_BUDGET:-900}
+seconds=${FUZZ_SECONDS:-$((budget / ${#fuzzers[@]}))}
+if ((seconds < 30)) && [ -z "${FUZZ_SECONDS:-}" ]; then seconds=30; fi
+for fuzzer in "${fuzzers[@]}"; do
     name=$(basename "$fuzzer")
     echo "fuzz: $name for ${seconds}s"
     corpus="build/fuzz/corpus/$name"
     mkdir -p "$corpus"
     seeds=()
     if [ -d "fuzz/corpus/$name" ]; then seeds=("fuzz/corpus/$name"); fi
-    "$fuzzer" -max_total_time="$seconds" -artifact_prefix="build/fuzz/$name-" \
-        "$corpus" "${seeds[@]}" 2>"build/fuzz/$name.log" || {
+    options=()
+    if [ -f "fuzz/$name.options" ]; then read -r -a options <"fuzz/$name.options"; fi
+    "$fuzzer" -max_total_time="$seconds" -timeout=10 "${options[@]}" \
+        -artifact_prefix="build/fuzz/$name-" "$corpus" "${seeds[@]}" 2>"build/fuzz/$name.log" || {
         tail -n 60 "build/fuzz/$name.log"
         echo "fuzz: $name found a fault" >&2
         exit 1
