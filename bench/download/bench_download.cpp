@@ -1,8 +1,8 @@
 // A customization with sixteen images downloaded from a server on 127.0.0.1, driven the way
-// the download screen drives it: a poll 100 ms after each request is sent and every 100 ms
-// after that, each step run at once. Seventeen requests (the document and sixteen images) can
-// take no less than seventeen polls, 1.7 s; the target is within 1.2 times that floor. The
-// counters give the floor and the ratio of the mean time to it.
+// the download screen drives it: a poll every 100 ms and at once when the download's threads
+// wake it, each step run at once. Seventeen requests (the document and sixteen images) and the
+// document's check; the target is 100 ms in all, where waiting for each 100 ms poll alone
+// would take 1.7 s. The counters give the target and the ratio of the mean time to it.
 #include "DownloadHarness.h"
 #include "ProfileServer.h"
 #include "TestProfile.h"
@@ -19,6 +19,7 @@ using namespace std::chrono_literals;
 
 constexpr auto pollInterval = 100ms;
 constexpr int requestCount = downloadImageCount + 1;
+constexpr auto targetTime = 100ms;
 
 void sixteenImageProfile(benchmark::State& state) {
     ProfileServer server;
@@ -52,9 +53,9 @@ void sixteenImageProfile(benchmark::State& state) {
         state.SetIterationTime(elapsed.count());
         total += elapsed.count();
     }
-    const double floor = requestCount * std::chrono::duration<double>(pollInterval).count();
-    state.counters["floor_s"] = floor;
-    state.counters["ratio_to_floor"] = total / static_cast<double>(state.iterations()) / floor;
+    const double target = std::chrono::duration<double>(targetTime).count();
+    state.counters["target_s"] = target;
+    state.counters["ratio_to_target"] = total / static_cast<double>(state.iterations()) / target;
 }
 
 BENCHMARK(sixteenImageProfile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

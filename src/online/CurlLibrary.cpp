@@ -30,6 +30,8 @@ bool load(CurlLibrary& curl) {
                        library->bind("curl_multi_remove_handle", curl.multi_remove_handle) &&
                        library->bind("curl_multi_perform", curl.multi_perform) &&
                        library->bind("curl_multi_wait", curl.multi_wait) &&
+                       library->bind("curl_multi_poll", curl.multi_poll) &&
+                       library->bind("curl_multi_wakeup", curl.multi_wakeup) &&
                        library->bind("curl_multi_info_read", curl.multi_info_read) &&
                        library->bind("curl_multi_cleanup", curl.multi_cleanup);
     // The library stays loaded for the rest of the process.

@@ -90,6 +90,33 @@ TEST_F(LoadImageTest, ReadsEveryFormatTheReaderKnows) {
     }
 }
 
+// A picture is decoded only within 2048 pixels a side, in every format: a small file of a huge
+// picture would cost seconds and hundreds of megabytes. One bit a pixel keeps the files small.
+TEST_F(LoadImageTest, PicturesBeyondTheBudgetGiveTheFallback) {
+    const struct {
+        QSize size;
+        bool decoded;
+    } cases[] = {
+        {{2048, 2048}, true}, {{2049, 1}, false}, {{1, 2049}, false}, {{4000, 4000}, false}};
+    for (const auto& c : cases) {
+        QImage picture(c.size, QImage::Format_Mono);
+        picture.fill(1);
+        for (const char* format : {"PNG", "BMP"}) {
+            const QString name = QStringLiteral("big.") + QString::fromLatin1(format).toLower();
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(picture.save(&buffer, format));
+            m_folder.write(name, bytes);
+
+            const QImage loaded = load(QStringLiteral("/img/") + name);
+            EXPECT_EQ(loaded.size() == c.size, c.decoded) << format << " " << c.size.width();
+            EXPECT_EQ(isFallback(loaded), !c.decoded) << format << " " << c.size.width();
+            EXPECT_EQ(decodePictureFile(m_folder.imagePath(name)).has_value(), c.decoded);
+        }
+    }
+}
+
 TEST_F(LoadImageTest, MissingOrUndecodableFileGivesTheFallback) {
     m_folder.write(QStringLiteral("broken.png"), QByteArray("\x89PNG\r\n\x1a\n garbage", 17));
     m_folder.write(QStringLiteral("empty.bmp"), QByteArray());

@@ -54,7 +54,7 @@ CustomizationDownload::Action CustomizationDownload::send(const DownloadTarget& 
     m_path = target.path;
     const TransferRequest request{
         targetUrl(target), file, maxBytes, m_connection, m_options.caFile, m_options.fileDeadline};
-    if (request.url.isEmpty() || !m_transfer.start(request)) {
+    if (request.url.isEmpty() || !m_transfer.start(request, m_wake)) {
         return connectionFailed();
     }
     m_awaiting = true;
@@ -62,7 +62,18 @@ CustomizationDownload::Action CustomizationDownload::send(const DownloadTarget& 
 }
 
 CustomizationDownload::Action CustomizationDownload::poll() {
-    if (m_finished || !m_awaiting) {
+    if (m_finished) {
+        return {};
+    }
+    if (m_checking) {
+        if (!m_check.finished()) {
+            return {};
+        }
+        m_check.join();
+        m_checking = false;
+        return documentChecked();
+    }
+    if (!m_awaiting) {
         return {};
     }
     const ResourceTransfer::State state = m_transfer.poll();
@@ -115,7 +126,7 @@ CustomizationDownload::Action CustomizationDownload::connectionFailed() {
 }
 
 CustomizationDownload::Action CustomizationDownload::runStep(int step, int index) {
-    if (m_finished || step != m_step) {
+    if (m_finished || m_checking || step != m_step) {
         return {};
     }
     switch (step) {
@@ -131,7 +142,17 @@ CustomizationDownload::Action CustomizationDownload::runStep(int step, int index
 }
 
 CustomizationDownload::Action CustomizationDownload::documentArrived() {
-    DownloadCheck check = checkDownloaded(m_directory.root(), m_documentHost);
+    // Off the user-interface thread: the window and Back stay responsive while it runs. The
+    // thread reads only its own copies; the files it reads are left alone until it ends.
+    m_checking = true;
+    m_check.start([this, root = m_directory.root(),
+                   host = m_documentHost] { m_checked = checkDownloaded(root, host); },
+                  m_wake);
+    return {Kind::Checking, m_step, m_index};
+}
+
+CustomizationDownload::Action CustomizationDownload::documentChecked() {
+    DownloadCheck check = std::move(m_checked);
     if (!check.accepted) {
         return fail(1, check.message);
     }
@@ -213,6 +234,8 @@ CustomizationDownload::Action CustomizationDownload::end() {
 void CustomizationDownload::back() {
     m_transfer.abandon();
     m_awaiting = false;
+    m_check.join();
+    m_checking = false;
     if (m_step != installedStep) {
         removeDownloadedFiles();
     }

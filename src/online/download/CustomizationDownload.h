@@ -3,12 +3,15 @@
 // are document and images installed and the new document given to the application. Until
 // that last step nothing installed changes.
 //
-// The machine never waits: its owner (the download screen) sends the requests through it,
-// polls it every 100 ms while a request is pending, tells it when the 10 s request time-out
-// ran out, and runs each step it asks for from the event loop:
+// The machine never waits: each request and the acceptance check of the document run on a
+// thread of their own. Its owner (the download screen) sends the requests through it, polls it
+// every 100 ms while a request or the check is under way and at once when the wake-up says it
+// has news, tells it when the 10 s request time-out ran out, and runs each step it asks for
+// from the event loop:
 //
-//     Action a = download.start(address);
-//     RequestSent: start the poll and the time-out;   PostStep: stop both, queue the step;
+//     download.setWakeUp(...); Action a = download.start(address);
+//     RequestSent: start the poll and the time-out;   Checking: the poll only;
+//     PostStep: stop both, queue the step;
 //     Finished: stop both, the download ended (failed(), resultMessage()).
 //     poll() / timeOut() / runStep(step, index) give the next action; back() abandons it.
 #pragma once
@@ -16,6 +19,7 @@
 #include "custom/CustomizationDocument.h"
 #include "custom/CustomizationFiles.h"
 #include "online/Connection.h"
+#include "online/download/BackgroundTask.h"
 #include "online/download/DownloadAddress.h"
 #include "online/download/ResourceTransfer.h"
 #include "platform/AppDirectory.h"
@@ -23,6 +27,7 @@
 #include <QString>
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace velotrix {
 
@@ -73,6 +78,7 @@ public:
         enum class Kind {
             None,        // nothing to do
             RequestSent, // a request is pending: poll every 100 ms, time-out after 10 s
+            Checking,    // the document is being checked: poll every 100 ms, no time-out
             PostStep,    // queue step and index for runStep
             Finished,    // the download ended
         };
@@ -87,12 +93,16 @@ public:
     CustomizationDownload(const CustomizationDownload&) = delete;
     CustomizationDownload& operator=(const CustomizationDownload&) = delete;
 
+    // Called from the threads of the download's work whenever poll() has news; it must be safe
+    // from any thread and only make the owner poll soon (for example by posting an event).
+    void setWakeUp(WakeUp wake) { m_wake = std::move(wake); }
     Action start(const QString& address);
     Action poll();
     Action timeOut();
     Action runStep(int step, int index);
-    // Back: the pending request is abandoned and, unless everything is installed, the
-    // downloaded document and image files are deleted.
+    // Back: the pending request is abandoned (a running check is waited for; it is quick)
+    // and, unless everything is installed, the downloaded document and image files are
+    // deleted.
     void back();
 
     bool finished() const { return m_finished; }
@@ -112,6 +122,7 @@ private:
     Action transferFailed(ResourceTransfer::State state);
     Action connectionFailed();
     Action documentArrived();
+    Action documentChecked();
     Action nextImage(int index);
     Action imageArrived(int index);
     Action installEverything();
@@ -126,6 +137,10 @@ private:
     Connection m_connection;
     ResourceTransfer m_transfer;
     bool m_awaiting = false; // a request was sent and its outcome not yet taken
+    WakeUp m_wake;
+    BackgroundTask m_check;
+    bool m_checking = false; // the check runs and its outcome is not yet taken
+    DownloadCheck m_checked; // written by the check's thread
     CustomizationDocument m_newDocument;
     bool m_documentAccepted = false;
     QString m_documentHost;

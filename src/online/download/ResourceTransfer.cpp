@@ -3,6 +3,7 @@
 #include "online/CurlLibrary.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace velotrix {
 
@@ -12,9 +13,9 @@ constexpr long httpOk = 200;
 // A transfer that has its 200 but then moves less than one byte a second for this long is
 // given up, so that a stalled body cannot keep the download open.
 constexpr long stallSeconds = 10;
-// At most this many rounds of the client's work per poll, so that a fast stream cannot keep
-// the user-interface thread busy.
-constexpr int maxRoundsPerPoll = 64;
+// The transfer's thread waits at most this long for its sockets before it looks again whether
+// it was stopped (stopping also wakes it at once).
+constexpr int waitMilliseconds = 1000;
 
 int lastErrorNumber() {
     return errno != 0 ? errno : 1;
@@ -54,13 +55,14 @@ ResourceTransfer::~ResourceTransfer() {
     abandon();
 }
 
-bool ResourceTransfer::start(const TransferRequest& request) {
+bool ResourceTransfer::start(const TransferRequest& request, WakeUp wake) {
     abandon();
     m_state = State::Idle;
     m_file.setFileName(request.file);
     m_maxBytes = request.maxBytes;
     m_written = 0;
-    m_status = 0;
+    m_status.store(0, std::memory_order_relaxed);
+    m_opened = false;
     m_errorNumber = 0;
     m_tooLarge = false;
     m_fileFailed = false;
@@ -105,7 +107,9 @@ bool ResourceTransfer::start(const TransferRequest& request) {
     }
     m_handles = std::move(handles);
     m_state = State::Pending;
-    poll();
+    m_outcome = State::Idle;
+    m_stopped.store(false, std::memory_order_relaxed);
+    m_task.start([this] { run(); }, std::move(wake));
     return true;
 }
 
@@ -115,7 +119,7 @@ size_t ResourceTransfer::receive(char* data, size_t size, size_t count, void* co
 
 size_t ResourceTransfer::write(const char* data, size_t size) {
     readStatus();
-    if (m_status != httpOk) {
+    if (m_status.load(std::memory_order_relaxed) != httpOk) {
         return 0; // the body of a refusal is of no use; poll() reports the status
     }
     if (m_written + static_cast<qint64>(size) > m_maxBytes) {
@@ -130,6 +134,7 @@ size_t ResourceTransfer::write(const char* data, size_t size) {
             m_fileFailed = true;
             return 0;
         }
+        m_opened = true;
     }
     errno = 0;
     if (m_file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
@@ -141,43 +146,34 @@ size_t ResourceTransfer::write(const char* data, size_t size) {
     return size;
 }
 
-void ResourceTransfer::advance() {
-    // Each round takes the transfer as far as the sockets allow right now (connected, request
-    // written, what has arrived read); a socket that is ready again at once earns another
-    // round. Nothing here waits for the network.
-    for (int round = 0; round < maxRoundsPerPoll; ++round) {
+void ResourceTransfer::run() {
+    const CurlLibrary& curl = m_handles->curl;
+    while (!m_stopped.load(std::memory_order_acquire)) {
         int running = 0;
-        if (m_handles->curl.multi_perform(m_handles->multi, &running) != CURLM_OK || running == 0) {
+        if (curl.multi_perform(m_handles->multi, &running) != CURLM_OK) {
+            m_outcome = finishFile(State::TransportFailed);
             return;
         }
-        int ready = 0;
-        if (m_handles->curl.multi_wait(m_handles->multi, nullptr, 0, 0, &ready) != CURLM_OK ||
-            ready == 0) {
+        readStatus();
+        const long status = m_status.load(std::memory_order_relaxed);
+        if (status != 0 && status != httpOk) {
+            m_outcome = finishFile(State::HttpStatus);
+            return;
+        }
+        if (const std::optional<State> ended = takeResult()) {
+            m_outcome = finishFile(*ended);
+            return;
+        }
+        // Returns as soon as a socket is ready, the client's own timer is due, or abandon()
+        // wakes it.
+        if (curl.multi_poll(m_handles->multi, nullptr, 0, waitMilliseconds, nullptr) != CURLM_OK) {
+            m_outcome = finishFile(State::TransportFailed);
             return;
         }
     }
 }
 
-void ResourceTransfer::readStatus() {
-    if (m_status == 0 && m_handles) {
-        long status = 0;
-        if (m_handles->curl.easy_getinfo(m_handles->easy, CURLINFO_RESPONSE_CODE, &status) ==
-            CURLE_OK) {
-            m_status = status;
-        }
-    }
-}
-
-ResourceTransfer::State ResourceTransfer::poll() {
-    if (m_state != State::Pending) {
-        return m_state;
-    }
-    advance();
-    readStatus();
-    if (m_status != 0 && m_status != httpOk) {
-        finish(State::HttpStatus);
-        return m_state;
-    }
+std::optional<ResourceTransfer::State> ResourceTransfer::takeResult() {
     int queued = 0;
     while (const CURLMsg* message = m_handles->curl.multi_info_read(m_handles->multi, &queued)) {
         if (message->msg != CURLMSG_DONE) {
@@ -185,21 +181,40 @@ ResourceTransfer::State ResourceTransfer::poll() {
         }
         const CURLcode result = message->data.result;
         if (m_tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-            finish(State::TooLarge);
-        } else if (m_fileFailed) {
-            finish(State::FileFailed);
-        } else if (result != CURLE_OK || m_status != httpOk) {
-            finish(State::TransportFailed);
-        } else {
-            finish(State::Arrived);
+            return State::TooLarge;
         }
+        if (m_fileFailed) {
+            return State::FileFailed;
+        }
+        if (result != CURLE_OK || m_status.load(std::memory_order_relaxed) != httpOk) {
+            return State::TransportFailed;
+        }
+        return State::Arrived;
+    }
+    return std::nullopt;
+}
+
+void ResourceTransfer::readStatus() {
+    if (m_status.load(std::memory_order_relaxed) == 0 && m_handles) {
+        long status = 0;
+        if (m_handles->curl.easy_getinfo(m_handles->easy, CURLINFO_RESPONSE_CODE, &status) ==
+            CURLE_OK) {
+            m_status.store(status, std::memory_order_relaxed);
+        }
+    }
+}
+
+ResourceTransfer::State ResourceTransfer::poll() {
+    if (m_state != State::Pending || !m_task.finished()) {
         return m_state;
     }
+    m_task.join();
+    m_handles.reset();
+    m_state = m_outcome;
     return m_state;
 }
 
-void ResourceTransfer::finish(State state) {
-    m_handles.reset();
+ResourceTransfer::State ResourceTransfer::finishFile(State state) {
     if (state == State::Arrived) {
         // An empty body still leaves its (empty) file.
         if (!m_file.isOpen()) {
@@ -207,16 +222,13 @@ void ResourceTransfer::finish(State state) {
             errno = 0;
             if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 m_errorNumber = lastErrorNumber();
-                m_state = State::FileFailed;
-                return;
+                return State::FileFailed;
             }
         }
         errno = 0;
-        const bool flushed = m_file.flush();
-        if (flushed) {
+        if (m_file.flush()) {
             m_file.close();
-            m_state = state;
-            return;
+            return state;
         }
         m_errorNumber = lastErrorNumber();
         state = State::FileFailed;
@@ -225,12 +237,25 @@ void ResourceTransfer::finish(State state) {
         m_file.close();
         m_file.remove();
     }
-    m_state = state;
+    return state;
 }
 
 void ResourceTransfer::abandon() {
     if (m_state == State::Pending) {
-        finish(State::Idle);
+        m_stopped.store(true, std::memory_order_release);
+        if (m_handles) {
+            m_handles->curl.multi_wakeup(m_handles->multi);
+        }
+        m_task.join();
+        m_handles.reset();
+        // Whatever the transfer wrote goes, also a body that arrived whole just now.
+        if (m_file.isOpen()) {
+            m_file.close();
+        }
+        if (m_outcome == State::Arrived || m_opened) {
+            QFile::remove(m_file.fileName());
+        }
+        m_state = State::Idle;
     }
     m_handles.reset();
 }

@@ -31,6 +31,12 @@ CustomizationDownloadView::CustomizationDownloadView(Application& app, QString a
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(timeoutMilliseconds);
     connect(&m_poll, &QTimer::timeout, this, [this] { act(m_download.poll()); });
+    // The download's threads only post a poll to this screen; the next step then starts as
+    // soon as the previous one has its answer instead of at the next tick.
+    m_download.setWakeUp([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { act(m_download.poll()); }, Qt::QueuedConnection);
+    });
     connect(&m_timeout, &QTimer::timeout, this, [this] { act(m_download.timeOut()); });
 }
 
@@ -69,6 +75,10 @@ void CustomizationDownloadView::act(CustomizationDownload::Action action) {
     case Kind::RequestSent:
         m_poll.start();
         m_timeout.start();
+        break;
+    case Kind::Checking:
+        m_poll.start();
+        m_timeout.stop();
         break;
     case Kind::PostStep:
         stopTimers();

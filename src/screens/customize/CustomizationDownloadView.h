@@ -1,7 +1,9 @@
 // The customization download in progress: a message screen with a waiting text and Back that
-// runs the download's steps on the user-interface thread. Each request is polled every 100 ms
-// (timer 3002) and given up after 10 s without an answer (timer 3000); each step is queued to
-// the screen itself as a step event, so it runs from the event loop after the screen painted.
+// runs the download's steps on the user-interface thread. Each request, and the check of the
+// document, runs on a thread of its own that posts a poll to the screen when it has ended; the
+// screen also polls every 100 ms (timer 3002) and gives a request up after 10 s without an
+// answer (timer 3000); each step is queued to the screen itself as a step event, so it runs
+// from the event loop after the screen painted.
 // Ends with 2 when the download ended by itself (failed() and resultMessage() tell how), 1 on
 // Back, 5 when closed by the system; on 1 and 5 nothing downloaded is kept.
 #pragma once

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace velotrix::test {
 namespace {
@@ -332,6 +333,53 @@ TEST(DownloadImageInstall, AnImageThatCannotBeInstalledIsReportedNotASuccess) {
     EXPECT_EQ(r.dir.read(installedPath), r.document);
     EXPECT_TRUE(r.installation.taken.has_value());
     EXPECT_EQ(r.dir.read(QStringLiteral("images/otp.png")), "old picture");
+}
+
+// Polls until the download asks for a step or ends; gives up after five seconds.
+CustomizationDownload::Action nextStep(CustomizationDownload& download) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    CustomizationDownload::Action action;
+    while (std::chrono::steady_clock::now() < end) {
+        action = download.poll();
+        if (action.kind == CustomizationDownload::Action::Kind::PostStep ||
+            action.kind == CustomizationDownload::Action::Kind::Finished) {
+            break;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return action;
+}
+
+// The document's check does not hold up the caller: its step returns at once, the outcome
+// comes through poll, and Back while it runs leaves nothing behind.
+TEST(DownloadCheck, RunsOffTheCallersThread) {
+    for (const bool pressBack : {false, true}) {
+        const std::string installed = sourceText(QStringLiteral("resources/minimal/VELOTRIX.xml"));
+        DownloadDirectory dir(installed);
+        ProfileServer server;
+        ASSERT_TRUE(dir.ok() && server.listening());
+        server.serve("/VELOTRIX.xml", sourceText(QStringLiteral("resources/VELOTRIX.xml")));
+        FileInstallation installation(dir.directory());
+        CustomizationDownload download(dir.directory(), installation);
+
+        ASSERT_EQ(download.start(addressOf("http", server.port())).kind,
+                  CustomizationDownload::Action::Kind::RequestSent);
+        const CustomizationDownload::Action arrived = nextStep(download);
+        ASSERT_EQ(arrived.step, CustomizationDownload::documentRequested);
+        EXPECT_EQ(download.runStep(arrived.step, arrived.index).kind,
+                  CustomizationDownload::Action::Kind::Checking);
+        // A repeated step message while the check runs starts nothing.
+        EXPECT_EQ(download.runStep(arrived.step, arrived.index).kind,
+                  CustomizationDownload::Action::Kind::None);
+        if (pressBack) {
+            download.back();
+            expectNothingInstalled(dir, installed, installation);
+            continue;
+        }
+        const CustomizationDownload::Action checked = nextStep(download);
+        EXPECT_EQ(checked.kind, CustomizationDownload::Action::Kind::PostStep);
+        EXPECT_EQ(checked.step, CustomizationDownload::findNextImage);
+    }
 }
 
 } // namespace

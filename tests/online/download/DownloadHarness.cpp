@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <memory>
 #include <thread>
 
 namespace velotrix::test {
@@ -67,20 +68,37 @@ bool FileInstallation::installImages(const CustomCatalog& catalogue) {
     return installDownloadedImages(m_directory, catalogue);
 }
 
+void Wake::raise() {
+    m_raised.store(true);
+}
+
+void Wake::waitFor(std::chrono::milliseconds interval) {
+    // Short naps rather than a condition variable, whose timed wait ThreadSanitizer does not
+    // follow here and would report as a race.
+    const auto end = std::chrono::steady_clock::now() + interval;
+    while (!m_raised.exchange(false) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 DownloadRun runDownload(CustomizationDownload& download, const QString& address,
                         std::chrono::milliseconds pollInterval,
                         std::chrono::milliseconds deadline) {
     using Kind = CustomizationDownload::Action::Kind;
     const auto end = std::chrono::steady_clock::now() + deadline;
     DownloadRun run;
+    // As the screen does: a poll at every interval, and at once when the download has news.
+    auto news = std::make_shared<Wake>();
+    download.setWakeUp([news] { news->raise(); });
     CustomizationDownload::Action action = download.start(address);
     while (action.kind != Kind::Finished && std::chrono::steady_clock::now() < end) {
         switch (action.kind) {
         case Kind::RequestSent:
             ++run.requests;
             [[fallthrough]];
+        case Kind::Checking:
         case Kind::None:
-            std::this_thread::sleep_for(pollInterval);
+            news->waitFor(pollInterval);
             action = download.poll();
             break;
         case Kind::PostStep:

@@ -7,6 +7,7 @@
 #include "online/download/CustomizationDownload.h"
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -50,12 +51,24 @@ private:
     AppDirectory m_directory;
 };
 
+// The download's wake-up as a flag the driver waits on.
+class Wake {
+public:
+    void raise(); // from any thread
+    // Waits until raised or interval passed, and lowers the flag.
+    void waitFor(std::chrono::milliseconds interval);
+
+private:
+    std::atomic<bool> m_raised{false};
+};
+
 struct DownloadRun {
     CustomizationDownload::Action last; // the Finished action, or the last one at the deadline
     int requests = 0;                   // requests sent
 };
 
-// Starts the download of address and drives it to its end; gives up after deadline.
+// Starts the download of address and drives it to its end the way the screen does: a poll
+// every interval and at once when the download wakes it; gives up after deadline.
 DownloadRun runDownload(CustomizationDownload& download, const QString& address,
                         std::chrono::milliseconds pollInterval,
                         std::chrono::milliseconds deadline = std::chrono::seconds(20));
