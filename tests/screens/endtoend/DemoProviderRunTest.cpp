@@ -2,7 +2,8 @@
 // customization downloads the demo profile from a real velotrix-server process on 127.0.0.1,
 // the token is activated online with the letter the server's enrolment printed, and the
 // one-time password the applications menu computes is accepted by the server's E-Banking
-// page. Real screens throughout, on the offscreen platform.
+// page; the menu's E-Banking item shows its code, opens that page with the code filled in,
+// and the page accepts it. Real screens throughout, on the offscreen platform.
 #include "AppFixture.h"
 #include "LoopbackServer.h"
 #include "ProgramRun.h"
@@ -11,6 +12,7 @@
 #include "screens/ResultView.h"
 #include "screens/activation/SelectActivationView.h"
 #include "screens/customize/CustomizeView.h"
+#include "screens/menus/IconMenuItem.h"
 #include "screens/menus/IconMenuView.h"
 #include "screens/menus/MenuItems.h"
 #include "screens/online/OnlineActivationView.h"
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -170,6 +173,8 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
     QString codeLabel;
     std::string verdict;
     std::vector<int> homeCommands;
+    QString eBankingCode;
+    QString eBankingPrompt;
     QString homeTitle;
 
     ScreenDriver driver;
@@ -222,6 +227,11 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
                                                 menucommand::eBanking, menucommand::eSignature}));
                     ASSERT_EQ(selectedCommandOf(menu), menucommand::otp);
                     ScreenDriver::pressKey(menu, Qt::Key_F5);
+                    // Then the E-Banking item: the code, and on Next the bank's page.
+                    auto* eBanking =
+                        ScreenDriver::control<IconMenuItem>(menu, menucommand::eBanking);
+                    ASSERT_NE(eBanking, nullptr);
+                    QTest::mouseClick(eBanking, Qt::LeftButton);
                     ScreenDriver::pressSoftKey(menu, 0);
                 })
         .expect(ScreenId::EnterParametersView,
@@ -243,6 +253,18 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
                         "result");
                     ScreenDriver::pressSoftKey(message, 0);
                 })
+        .expect(ScreenId::EnterParametersView,
+                [&](ScreenBase& screen) {
+                    ScreenDriver::typeInto(screen, enterparameterscontrol::passwordField,
+                                           localPassword);
+                    ScreenDriver::pressKey(screen, Qt::Key_F5);
+                })
+        .expect(ScreenId::ResultView,
+                [&](ScreenBase& message) {
+                    eBankingCode = ScreenDriver::textOf(message, resultcontrol::value);
+                    eBankingPrompt = ScreenDriver::textOf(message, resultcontrol::bottom);
+                    ScreenDriver::pressSoftKey(message, 1);
+                })
         .expect(ScreenId::TabBarView, [&](ScreenBase& home) {
             homeTitle = titleOf(home);
             homeCommands = commandsOf(home);
@@ -261,6 +283,8 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
                                   {ScreenId::SelectActivationView, endcode::done},
                                   {ScreenId::ResultView, endcode::done},
                                   {ScreenId::EnterParametersView, endcode::left},
+                                  {ScreenId::ResultView, endcode::next},
+                                  {ScreenId::EnterParametersView, endcode::left},
                                   {ScreenId::VelotrixView, endcode::left},
                                   {ScreenId::TabBarView, endcode::left},
                                   {ScreenId::StartupView, endcode::exit}}));
@@ -275,10 +299,23 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{6}$")).match(shownCode).hasMatch())
         << shownCode.toStdString();
     EXPECT_EQ(codeLabel, app.catalogue().label(LabelKey::ResultViewLabelResultInfoOTP).text);
-    EXPECT_EQ(fixture.clipboard().placed, QList<QByteArray>{shownCode.toLatin1()});
-    // The plain One-Time Password item stays offline: shown, no page opened.
-    EXPECT_TRUE(fixture.linkOpener().requested.isEmpty());
+    EXPECT_EQ(fixture.clipboard().placed,
+              (QList<QByteArray>{shownCode.toLatin1(), eBankingCode.toLatin1()}));
+    // The plain One-Time Password item stays offline: shown, no page opened (the one page
+    // opened is the E-Banking item's, below).
     EXPECT_EQ(verdict, "accepted");
+
+    // The E-Banking item showed its code with the profile's prompt, then opened the
+    // provider's page with serial number and code filled in, and the page accepts it.
+    EXPECT_EQ(eBankingPrompt, QStringLiteral("Press Next to open the Velotrix demo bank"));
+    const QString eBankingPage =
+        QStringLiteral("%1/ebanking?serial=%2&otp=%3")
+            .arg(QString::fromStdString(base), QString::fromStdString(serialNumber), eBankingCode);
+    ASSERT_EQ(fixture.linkOpener().requested, QStringList{eBankingPage});
+    EXPECT_EQ(
+        pageLine(page(port, eBankingPage.mid(static_cast<qsizetype>(base.size())).toStdString()),
+                 "result"),
+        "accepted");
 
     EXPECT_EQ(homeTitle, demoTitle);
     EXPECT_EQ(homeCommands, (std::vector<int>{menucommand::applications, menucommand::settings,
