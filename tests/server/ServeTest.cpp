@@ -497,8 +497,9 @@ TEST_P(ServeTest, KilledUnderLoadEveryAnsweredAcceptanceIsInTheDatabase) {
     const int port = server.port();
     std::vector<int> lastAccepted(TOKENS, 0);
     std::atomic<int> answered{0};
+    std::atomic<bool> clientsDone{false};
     std::thread killer([&] {
-        while (answered < TOKENS * 5) {
+        while (answered < TOKENS * 5 && !clientsDone) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         kill(server.pid(), SIGKILL);
@@ -518,6 +519,7 @@ TEST_P(ServeTest, KilledUnderLoadEveryAnsweredAcceptanceIsInTheDatabase) {
             }
         }
     });
+    clientsDone = true;
     killer.join();
     EXPECT_EQ(server.stop(SIGKILL), 128 + SIGKILL);
     int total = 0;
