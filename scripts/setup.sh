@@ -23,7 +23,6 @@ packages=(
     libsqlite3-dev                 # the validation server's embedded token database
     libpq-dev                      # the validation server's PostgreSQL back end
     postgresql                     # initdb and pg_ctl: the server tests start their own cluster
-    wrk                            # the validation server's load benchmark
     openssl                        # throw-away certificates for the HTTPS tests
     xvfb xauth                     # screenshots of the real application window
     xclip                          # another X client reading the real clipboard in its test
