@@ -1,6 +1,8 @@
 // The parameter record of one computation, derived from an application block of the SV.
 #pragma once
 
+#include "vtkc/records.h"
+
 #include <cstdint>
 
 namespace vtkc {
@@ -14,9 +16,9 @@ enum AlgorithmFlag : uint32_t {
     IV_COMBINE = 0x00000400,
     AUT32_EXOR = 0x00000800,
     IV_R_USED = 0x00001000,
-    EVENT_USED = 0x00002000,
+    EVENT_USED = VTKC_SV_FLAG_EVENT_USED,
     IV_L_USED = 0x00004000,
-    LT_TI_USED = 0x00008000,
+    LT_TI_USED = VTKC_SV_FLAG_TIME_USED,
     CHAL2_USED = 0x00010000,
     CHAL1_USED = 0x00020000,
     CHAL_FORMAT = 0x000C0000,

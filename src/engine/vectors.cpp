@@ -216,3 +216,23 @@ extern "C" void VTKC_VectorToText(const uint8_t vector[VTKC_VECTOR_SIZE],
                                   char out[VTKC_VECTOR_TEXT_LENGTH + 1]) {
     bytes_to_hex(vector, VTKC_VECTOR_SIZE, out);
 }
+
+extern "C" int VTKC_IsActivatedState(uint8_t state) {
+    return vtkc::is_activated_state(state) ? 1 : 0;
+}
+
+extern "C" int VTKC_PasswordTriesLeft(const uint8_t dv[VTKC_VECTOR_SIZE]) {
+    if (dv == nullptr) {
+        return 0;
+    }
+    // States 2 and 3 are never written by the engine; the count is read in them all the same.
+    switch (dv[vtkc::dv::STATE]) {
+    case vtkc::dv::STATE_ACTIVE:
+    case 2:
+        return dv[vtkc::dv::PASSWORD_TRIES_LEFT];
+    case 3:
+        return dv[vtkc::dv::PASSWORD_TRIES_LEFT] + dv[vtkc::dv::SECONDARY_TRIES_LEFT];
+    default:
+        return 0;
+    }
+}

@@ -152,7 +152,7 @@ int TokenOperations::generateSignature(const QString& password, const DataFields
     Records records(m_store);
     const EngineText passwordText(password, passwordWidth);
     char fieldSlots[VTKC_FIELD_COUNT][VTKC_FIELD_SIZE] = {};
-    static_assert(dataFieldCount == VTKC_FIELD_COUNT && dataFieldWidth < VTKC_FIELD_SIZE);
+    static_assert(dataFieldCount == VTKC_FIELD_COUNT && dataFieldShownWidth == VTKC_FIELD_SIZE);
     for (int i = 0; i < dataFieldCount; ++i) {
         const EngineText field(fields[static_cast<size_t>(i)], dataFieldWidth);
         std::memcpy(fieldSlots[i], field.get(), std::strlen(field.get()));

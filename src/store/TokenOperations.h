@@ -26,7 +26,10 @@ inline constexpr qsizetype passwordWidth = 32; // local, old and new password
 inline constexpr qsizetype staticVectorTextWidth = 112;
 inline constexpr qsizetype serialWidth = 7;
 inline constexpr qsizetype activationCodeWidth = 20; // each part
-inline constexpr qsizetype dataFieldWidth = 19;      // each field, plus its terminator
+// A data field as the screens check and sign it: as many characters as the engine's field
+// slot has bytes. The slot also holds the terminator, so the engine reads one character fewer.
+inline constexpr qsizetype dataFieldShownWidth = 20;
+inline constexpr qsizetype dataFieldWidth = dataFieldShownWidth - 1; // what the engine reads
 inline constexpr int dataFieldCount = 8;
 
 using DataFields = std::array<QString, dataFieldCount>; // DTF1 ... DTF8

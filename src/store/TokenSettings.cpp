@@ -1,36 +1,34 @@
 #include "store/TokenSettings.h"
 
+#include "vtkc/records.h"
 #include "vtkc/vtkc.h"
 
 namespace velotrix {
 namespace {
 
-// SV bytes.
-constexpr size_t svActivationFormat = 22;
-constexpr size_t svPasswordCheckMethod = 23;
-constexpr size_t svPasswordChangePolicy = 25;
-constexpr size_t svResultDisplaySeconds = 28;
-constexpr size_t svApp1TimeFlags = 33;
-constexpr size_t svApp1Enabled = 38;
-constexpr size_t svApp2TimeFlags = 42;
-constexpr size_t svFieldCount = 48;
-constexpr size_t svApp1Options = 51;
-constexpr size_t svApp2Options = 52;
+constexpr bool sameState(DynamicState state, int engineState) {
+    return static_cast<int>(state) == engineState;
+}
+static_assert(sameState(StateNotActivated, VTKC_DV_STATE_BLANK) &&
+              sameState(StateActive, VTKC_DV_STATE_ACTIVE) &&
+              sameState(StatePasswordError, VTKC_DV_STATE_PASSWORD_ERROR) &&
+              sameState(StateActivationError, VTKC_DV_STATE_ACTIVATION_ERROR));
 
-// DV bytes.
-constexpr size_t dvState = 1;
-constexpr size_t dvActivationTriesLeft = 9;
-constexpr size_t dvPasswordTriesLeft = 54;
-constexpr size_t dvSecondaryTriesLeft = 55;
+constexpr size_t at(int offset) {
+    return static_cast<size_t>(offset);
+}
 
-constexpr uint8_t noUserPassword = 15;
-constexpr uint8_t twoPartCodeBit = 0x20;
-constexpr uint8_t timeUsedBit = 0x80;
-constexpr size_t applicationBlockStride = 9;
+// The flag word of an application block, big-endian.
+uint32_t applicationFlags(const VectorBytes& staticVector, int block) {
+    uint32_t flags = 0;
+    for (int i = 0; i < 4; ++i)
+        flags = (flags << 8) | staticVector[at(block + VTKC_SV_APP_FLAGS + i)];
+    return flags;
+}
 
-// Characters of the SV text that hold byte 24, the minimum password length.
-constexpr qsizetype minLengthHighChar = 48;
-constexpr qsizetype minLengthLowChar = 49;
+// Characters of the SV text that hold the minimum password length, high nibble first.
+constexpr qsizetype minLengthHighChar = 2 * VTKC_SV_MIN_PASSWORD_LENGTH;
+constexpr qsizetype minLengthLowChar = minLengthHighChar + 1;
 
 int nibbleOfChar(QChar c) {
     const int code = c.unicode();
@@ -48,7 +46,8 @@ VectorBytes decodeVectorText(const QString& text) {
 }
 
 bool twoPartActivationCode(const QString& staticVectorText) {
-    return (decodeVectorText(staticVectorText)[svActivationFormat] & twoPartCodeBit) != 0;
+    return (decodeVectorText(staticVectorText)[at(VTKC_SV_ACTIVATION_FORMAT)] &
+            VTKC_SV_FORMAT_TWO_PARTS) != 0;
 }
 
 TokenSettings::TokenSettings(const QString& staticVectorText, const QString& dynamicVectorText)
@@ -56,7 +55,7 @@ TokenSettings::TokenSettings(const QString& staticVectorText, const QString& dyn
       m_sv(decodeVectorText(staticVectorText)), m_dv(decodeVectorText(dynamicVectorText)) {}
 
 bool TokenSettings::usesPassword() const {
-    return m_sv[svPasswordCheckMethod] != noUserPassword;
+    return m_sv[at(VTKC_SV_CHECK_METHOD)] != VTKC_SV_NO_USER_PASSWORD;
 }
 
 int TokenSettings::minPasswordLength() const {
@@ -67,71 +66,71 @@ int TokenSettings::minPasswordLength() const {
 }
 
 bool TokenSettings::passwordChangeOffered() const {
-    const uint8_t policy = m_sv[svPasswordChangePolicy];
+    const uint8_t policy = m_sv[at(VTKC_SV_CHANGE_POLICY)];
     return usesPassword() && (policy == 1 || policy == 2);
 }
 
 bool TokenSettings::timeSyncOffered() const {
-    return ((m_sv[svApp1TimeFlags] | m_sv[svApp2TimeFlags]) & timeUsedBit) != 0;
+    return ((applicationFlags(m_sv, VTKC_SV_APP1) | applicationFlags(m_sv, VTKC_SV_APP2)) &
+            VTKC_SV_FLAG_TIME_USED) != 0;
 }
 
 int TokenSettings::dataFieldCount() const {
-    return m_sv[svFieldCount];
+    return m_sv[at(VTKC_SV_FIELD_COUNT)];
 }
 
 bool TokenSettings::applicationEnabled(int application) const {
     if (application != 0 && application != 1)
         return false;
-    return m_sv[svApp1Enabled + applicationBlockStride * static_cast<size_t>(application)] == 1;
+    const int block = application == 0 ? VTKC_SV_APP1 : VTKC_SV_APP2;
+    return m_sv[at(block + VTKC_SV_APP_ENABLED)] == 1;
 }
 
 uint8_t TokenSettings::otpOptions() const {
-    return m_sv[svApp1Options];
+    return m_sv[at(VTKC_SV_APP1_OPTIONS)];
 }
 
 uint8_t TokenSettings::signatureOptions() const {
-    return m_sv[svApp2Options];
+    return m_sv[at(VTKC_SV_APP2_OPTIONS)];
 }
 
 int TokenSettings::resultDisplayMilliseconds() const {
-    return m_sv[svResultDisplaySeconds] * 1000;
+    return m_sv[at(VTKC_SV_DISPLAY_SECONDS)] * 1000;
 }
 
 bool TokenSettings::needsActivation() const {
     if (m_dvTextEmpty)
         return true;
-    const uint8_t state = m_dv[dvState];
-    return state != StateActive && state != StatePasswordError && state != StateActivationError;
+    return VTKC_IsActivatedState(m_dv[at(VTKC_DV_STATE)]) == 0;
 }
 
 QString TokenSettings::serialNumber() const {
     QString serial;
     serial.reserve(VTKC_SERIAL_LENGTH);
-    for (size_t i = 2; i <= 4; ++i)
-        serial.append(QChar(static_cast<char16_t>(m_sv[i])));
-    for (size_t i = 2; i <= 8; ++i)
-        serial.append(QChar(static_cast<char16_t>(m_dv[i])));
+    for (int i = 0; i < VTKC_SV_SERIAL_PREFIX_LENGTH; ++i)
+        serial.append(QChar(static_cast<char16_t>(m_sv[at(VTKC_SV_SERIAL_PREFIX + i)])));
+    serial.append(serialDigits());
     return serial;
 }
 
+QString TokenSettings::serialDigits() const {
+    QString digits;
+    digits.reserve(VTKC_SERIAL_DIGITS);
+    for (int i = 0; i < VTKC_SERIAL_DIGITS; ++i)
+        digits.append(QChar(static_cast<char16_t>(m_dv[at(VTKC_DV_SERIAL_DIGITS + i)])));
+    return digits;
+}
+
 uint8_t TokenSettings::dynamicState() const {
-    return m_dv[dvState];
+    return m_dv[at(VTKC_DV_STATE)];
 }
 
 int TokenSettings::passwordTriesLeft() const {
-    switch (m_dv[dvState]) {
-    case 1:
-    case 2:
-        return m_dv[dvPasswordTriesLeft];
-    case 3:
-        return m_dv[dvPasswordTriesLeft] + m_dv[dvSecondaryTriesLeft];
-    default:
-        return 0;
-    }
+    return VTKC_PasswordTriesLeft(m_dv.data());
 }
 
 int TokenSettings::activationTriesLeft() const {
-    return m_dv[dvActivationTriesLeft];
+    return m_dv[at(VTKC_DV_ACTIVATION_TRIES_LEFT)];
 }
 
 } // namespace velotrix

@@ -18,7 +18,7 @@ enum ApplicationOption : uint8_t {
     OptionCodeBeforeOnline = 0x20, // the code is shown before going online
 };
 
-// DV states.
+// DV states (the engine's values, checked against vtkc/records.h where the store reads them).
 enum DynamicState : uint8_t {
     StateNotActivated = 0,
     StateActive = 1,
@@ -65,10 +65,12 @@ public:
     // SV bytes 2-4 and DV bytes 2-8 taken as characters (10 characters; a zero byte
     // gives the character of code 0).
     QString serialNumber() const;
+    // DV bytes 2-8 taken as characters: the seven serial digits of the token.
+    QString serialDigits() const;
 
     // DV byte 1 (DynamicState; 2 and 3 are read by the tries-left rule but never produced).
     uint8_t dynamicState() const;
-    // Password tries left: DV byte 54 in state 1 or 2, DV bytes 54 + 55 in state 3, else 0.
+    // Password tries left by the engine's rule (VTKC_PasswordTriesLeft).
     int passwordTriesLeft() const;
     // Activation tries left: DV byte 9.
     int activationTriesLeft() const;

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <vtkc/records.h>
 #include <vtkc/vtkc.h>
 
 namespace vtest {
@@ -303,6 +304,42 @@ TEST(VectorWriter, WritesUpperCaseHexadecimalThatReadsBack) {
     Record back{};
     EXPECT_EQ(VTKC_VectorFromText(text, back.data()), 56);
     EXPECT_EQ(back, pattern);
+}
+
+struct TriesLeftCase {
+    uint8_t state;
+    int passwordTriesLeft;
+    bool activated;
+};
+
+TEST(RecordState, TriesLeftAndActivationFollowTheState) {
+    // DV byte 54 holds 2 and byte 55 holds 4.
+    const TriesLeftCase cases[] = {{.state = 0, .passwordTriesLeft = 0, .activated = false},
+                                   {.state = 1, .passwordTriesLeft = 2, .activated = true},
+                                   {.state = 2, .passwordTriesLeft = 2, .activated = false},
+                                   {.state = 3, .passwordTriesLeft = 6, .activated = false},
+                                   {.state = 5, .passwordTriesLeft = 0, .activated = true},
+                                   {.state = 6, .passwordTriesLeft = 0, .activated = true}};
+    for (const TriesLeftCase& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        DynamicVectorFields fields;
+        fields.state = c.state;
+        fields.passwordTriesLeft = 2;
+        fields.secondaryTriesLeft = 4;
+        const Record dv = fields.bytes();
+        EXPECT_EQ(VTKC_PasswordTriesLeft(dv.data()), c.passwordTriesLeft);
+        EXPECT_EQ(VTKC_IsActivatedState(c.state) == 1, c.activated);
+    }
+    EXPECT_EQ(VTKC_PasswordTriesLeft(nullptr), 0);
+}
+
+TEST(RecordLayout, PublishedOffsetsMatchTheRecordsTheTestsBuild) {
+    EXPECT_EQ(std::size_t{VTKC_SV_CHECK_METHOD}, sv::kPasswordCheckMethod);
+    EXPECT_EQ(std::size_t{VTKC_SV_FIELD_COUNT}, sv::kDataFieldCount);
+    EXPECT_EQ(std::size_t{VTKC_DV_STATE}, dv::kState);
+    EXPECT_EQ(std::size_t{VTKC_DV_ACTIVATION_TRIES_LEFT}, dv::kActivationTriesLeft);
+    EXPECT_EQ(std::size_t{VTKC_DV_PASSWORD_TRIES_LEFT}, dv::kPasswordTriesLeft);
+    EXPECT_EQ(std::size_t{VTKC_DV_SECONDARY_TRIES_LEFT}, dv::kSecondaryTriesLeft);
 }
 
 } // namespace

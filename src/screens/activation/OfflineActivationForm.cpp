@@ -6,8 +6,6 @@ namespace {
 
 constexpr qsizetype dvSerialTextStart = 2; // characters 3 to 9, counting from 1
 constexpr qsizetype dvSerialTextLength = 7;
-constexpr std::size_t dvSerialByteStart = 2; // bytes 2 to 8
-constexpr std::size_t dvSerialByteCount = 7;
 
 bool wantsUserId(const TokenSettings& settings) {
     return ((settings.otpOptions() | settings.signatureOptions()) & OptionUsesUserId) != 0;
@@ -36,12 +34,7 @@ bool storedTokenCarriesSerial(const QString& dynamicVectorText) {
 }
 
 QString storedSerial(const QString& dynamicVectorText) {
-    const VectorBytes dv = decodeVectorText(dynamicVectorText);
-    QString serial;
-    for (std::size_t index = 0; index < dvSerialByteCount; ++index) {
-        serial.append(QChar::fromLatin1(static_cast<char>(dv[dvSerialByteStart + index])));
-    }
-    return serial;
+    return TokenSettings(QString(), dynamicVectorText).serialDigits();
 }
 
 std::vector<OfflineRow> OfflineForm::rows() const {

@@ -72,7 +72,7 @@ DataFields dataFieldValues(const QStringList& shownTexts) {
     DataFields values;
     const qsizetype count = std::min<qsizetype>(shownTexts.size(), dataFieldCount);
     for (qsizetype index = 0; index < count; ++index) {
-        values[static_cast<size_t>(index)] = shownTexts[index].left(dataFieldValueWidth);
+        values[static_cast<size_t>(index)] = shownTexts[index].left(dataFieldShownWidth);
     }
     return values;
 }

@@ -40,11 +40,8 @@ std::optional<QString> passwordMessage(const QString& password, int minLength,
 // How many data rows the signature modes show: the token's data field count within 1 ... 8.
 int shownDataFieldCount(int tokenDataFieldCount);
 
-// The characters of a data field that are validated and signed.
-inline constexpr qsizetype dataFieldValueWidth = 20;
-
-// The values handed to the facade: the first dataFieldValueWidth characters of each of the
-// shown fields' texts, empty beyond them.
+// The values handed to the facade: the first dataFieldShownWidth characters (the ones that
+// are validated and signed) of each of the shown fields' texts, empty beyond them.
 DataFields dataFieldValues(const QStringList& shownTexts);
 
 struct DataFieldProblem {

@@ -105,12 +105,7 @@ bool storedTokenHasSerial(const TokenStore& store) {
 }
 
 QString storedSerialDigits(const TokenStore& store) {
-    const VectorBytes dv = store.settings().dynamicVectorBytes();
-    QString digits;
-    for (size_t i = 2; i <= 8; ++i) {
-        digits += QChar(dv[i]);
-    }
-    return digits;
+    return store.settings().serialDigits();
 }
 
 bool isDigits(const QString& text) {
