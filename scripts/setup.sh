@@ -25,6 +25,7 @@ packages=(
     postgresql                     # initdb and pg_ctl: the server tests start their own cluster
     openssl                        # throw-away certificates for the HTTPS tests
     xvfb xauth                     # screenshots of the real application window
+    xdotool wmctrl openbox         # the one-window test: windows, focus and keys, with a window manager
     xclip                          # another X client reading the real clipboard in its test
     strace                         # sees every file an installed first start writes
     desktop-file-utils appstream   # validators of the desktop entry and the metainfo

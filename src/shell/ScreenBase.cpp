@@ -3,12 +3,14 @@
 #include "shell/CommandBar.h"
 #include "shell/ScreenRules.h"
 #include "shell/ScreenScrollBar.h"
+#include "shell/ScreenWindow.h"
 #include "ui/CStaticEx.h"
 #include "ui/CaptionPainting.h"
 #include "ui/ControlIdentity.h"
 #include "ui/Pictures.h"
 #include "ui/TitleBar.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -49,6 +51,7 @@ private:
 
 ScreenBase::ScreenBase(ScreenId id, const ScreenEnvironment& env, QWidget* parent)
     : QDialog(parent), m_id(id), m_env(env), m_client(new ClientArea(m_backgroundBitmap, this)) {
+    ScreenWindow::instance().embed(*this);
     setObjectName(QString::fromLatin1(screenIdName(id)));
     setWindowTitle(QString::fromLatin1(screenCaption));
     const QSize client = env.clientSize;
@@ -213,6 +216,72 @@ void ScreenBase::done(int code) {
     m_ending = true;
     unregister();
     QDialog::done(code);
+}
+
+void ScreenBase::setVisible(bool visible) {
+    if (visible == isVisible()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    ScreenWindow& window = ScreenWindow::instance();
+    if (visible) {
+        window.screenShowing(*this);
+    }
+    QDialog::setVisible(visible);
+    if (visible) {
+        window.screenShown(*this);
+    } else {
+        window.screenHidden(*this);
+    }
+}
+
+void ScreenBase::rememberFocus() {
+    QWidget* focused = QApplication::focusWidget();
+    m_coveredFocus = focused != nullptr && isAncestorOf(focused) ? focused : nullptr;
+}
+
+namespace {
+
+bool canTakeFocus(const QWidget& widget) {
+    return widget.isVisible() && widget.isEnabled();
+}
+
+} // namespace
+
+void ScreenBase::takeFocus() {
+    QWidget* target = m_coveredFocus.data();
+    m_coveredFocus = nullptr;
+    if (target == nullptr || !canTakeFocus(*target)) {
+        target = focusWidget();
+    }
+    if (target == nullptr || target == this || !isAncestorOf(target) || !canTakeFocus(*target)) {
+        target = nullptr;
+        for (QWidget* child : findChildren<QWidget*>()) {
+            if ((child->focusPolicy() & Qt::TabFocus) != 0 && canTakeFocus(*child)) {
+                target = child;
+                break;
+            }
+        }
+    }
+    (target != nullptr ? target : this)->setFocus(Qt::OtherFocusReason);
+}
+
+bool ScreenBase::focusNextPrevChild(bool next) {
+    QWidget* current = QApplication::focusWidget();
+    if (current == nullptr || !isAncestorOf(current)) {
+        current = this;
+    }
+    // The window's focus chain runs through every screen: only this one's widgets count.
+    for (QWidget* candidate = next ? current->nextInFocusChain() : current->previousInFocusChain();
+         candidate != current;
+         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
+        if (isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) != 0 &&
+            canTakeFocus(*candidate) && candidate->focusProxy() == nullptr) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ScreenBase::closeEvent(QCloseEvent* event) {

@@ -1,4 +1,5 @@
-// The frame every screen is built on: a modal dialog of the handset's size with the shared
+// The frame every screen is built on: a modal dialog of the handset's size, embedded as a child
+// widget in the application's one window (ScreenWindow.h), with the shared
 // background, the title row, the soft-key bar, the colours of static texts, vertical scrolling
 // and the reaction to a close request. A concrete screen lays out its controls in
 // layoutScreen() and handles its commands in handleCommand().
@@ -10,6 +11,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <utility>
 #include <vector>
 
@@ -75,6 +77,14 @@ public:
     void endScreen(int code);
 
     void done(int code) override;
+    void setVisible(bool visible) override;
+
+    // Before another screen covers this one: keeps the widget that has the focus, when it is
+    // one of this screen's.
+    void rememberFocus();
+    // Gives the focus to the widget kept by rememberFocus, else the one the screen chose (its
+    // focusWidget()), else its first control that takes the focus by Tab, else the screen.
+    void takeFocus();
 
     // The screens shown and not yet ended, the bottom one first.
     static const std::vector<ScreenBase*>& openScreens();
@@ -92,6 +102,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab stay within the screen: the screens below share the window.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void initialiseScreen();
@@ -110,6 +122,7 @@ private:
     QImage m_backgroundBitmap;
     std::vector<std::pair<int, QImage>> m_controlBrushes;
     VerticalScroll m_scroll;
+    QPointer<QWidget> m_coveredFocus;
     bool m_initialised = false;
     bool m_ending = false;
 };

@@ -56,7 +56,8 @@ QStringList ScreenDriver::failures() const {
 bool ScreenDriver::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
         auto* screen = qobject_cast<ScreenBase*>(watched);
-        if (screen != nullptr && screen->isWindow() && !screen->property("driven").toBool()) {
+        // Every screen is a child widget of the one window; a Show of a screen is its own.
+        if (screen != nullptr && !screen->property("driven").toBool()) {
             screen->setProperty("driven", true);
             screenShown(*screen);
         }
@@ -116,7 +117,7 @@ void ScreenDriver::pressSoftKey(ScreenBase& screen, int index) {
 
 void ScreenDriver::pressKey(ScreenBase& screen, int qtKey) {
     QWidget* target = QApplication::focusWidget();
-    if (target == nullptr || target->window() != &screen) {
+    if (target == nullptr || !screen.isAncestorOf(target)) {
         target = &screen;
     }
     QTest::keyClick(target, static_cast<Qt::Key>(qtKey));

@@ -97,7 +97,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             auto* screen = qobject_cast<ScreenBase*>(watched);
-            if (screen != nullptr && screen->isWindow() && screen != m_captured) {
+            if (screen != nullptr && screen != m_captured) {
                 QPointer<ScreenBase> other(screen);
                 QTimer::singleShot(0, [other] {
                     if (ScreenBase* open = other.data()) {
