@@ -9,6 +9,7 @@
 #include "screens/startup/StartupRun.h"
 #include "shell/Application.h"
 #include "shell/Navigation.h"
+#include "shell/ScreenBase.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -45,9 +46,15 @@ int main(int argc, char** argv) {
     // The start-up screen only leads to the first screen the user sees (the applications menu,
     // the activation choice, the agreement or a message), so its own paint does not count.
     const FirstPaintExit benchmarkExit([](const QObject& painted) {
-        const auto* widget = qobject_cast<const QWidget*>(&painted);
-        return widget != nullptr &&
-               widget->window()->objectName().toStdString() != screenIdName(ScreenId::StartupView);
+        // Every screen is a child of the one window: the paint counts when it is of a screen
+        // (or a control on one) other than the start-up screen.
+        for (const auto* widget = qobject_cast<const QWidget*>(&painted); widget != nullptr;
+             widget = widget->parentWidget()) {
+            if (const auto* screen = qobject_cast<const ScreenBase*>(widget)) {
+                return screen->screenId() != ScreenId::StartupView;
+            }
+        }
+        return false;
     });
     // An installed program keeps what it writes in the user's own directory.
     const AppDirectoryChoice directory =

@@ -37,6 +37,8 @@ ScreenWindow::ScreenWindow() {
 void ScreenWindow::embed(ScreenBase& screen) {
     // Without Qt::Window the dialog is a child widget; exec() still runs its modal loop.
     screen.setParent(this, Qt::Widget);
+    // Opaque as a window is: the screens it covers are not painted under it.
+    screen.setAutoFillBackground(true);
     screen.move(0, 0);
     // Explicitly hidden, or the window would show it with itself; it comes up when run.
     screen.hide();
