@@ -100,6 +100,13 @@ def main():
                            XDG_CONFIG_HOME=os.path.join(work, "config"),
                            XDG_RUNTIME_DIR=work, LANG="C.UTF-8")
         environment.pop("WAYLAND_DISPLAY", None)
+        # Under the sanitizers: the desktop bus library keeps a buffer that the leak checker
+        # reports at the end; nothing of the program's own is left out.
+        suppressions = os.path.join(work, "lsan.supp")
+        with open(suppressions, "w") as out:
+            out.write("leak:libdbus-1.so\n")
+        environment["LSAN_OPTIONS"] = ":".join(
+            filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
         if wm:
             manager = subprocess.Popen(["openbox", "--sm-disable"], env=environment,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
