@@ -2,10 +2,42 @@
 
 #include "shell/ScreenRules.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
 
 namespace velotrix {
+
+namespace {
+
+// A soft key that also shows the desktop key pressing it, small and muted in its top-left
+// corner; its text (and so its accessible name) stays the catalogue's caption.
+class SoftKey : public QPushButton {
+public:
+    SoftKey(const QString& caption, QString keyName, QWidget* parent)
+        : QPushButton(caption, parent), m_keyName(std::move(keyName)) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        QPainter painter(this);
+        QFont small = font();
+        small.setPixelSize(std::max(height() / 3, 7));
+        painter.setFont(small);
+        QColor colour = palette().color(QPalette::ButtonText);
+        colour.setAlphaF(0.6F);
+        painter.setPen(colour);
+        const int margin = std::max(height() / 10, 2);
+        painter.drawText(rect().adjusted(margin + 2, margin, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                         m_keyName);
+    }
+
+private:
+    QString m_keyName;
+};
+
+} // namespace
 
 CommandBar::CommandBar(int count, const CustomCatalog& catalogue, QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue), m_count(count) {
@@ -31,7 +63,8 @@ void CommandBar::showSoftKeys() {
     m_keys.clear();
     const std::size_t shown = std::min<std::size_t>(m_items.size(), softKeysShown);
     for (std::size_t index = 0; index < shown; ++index) {
-        auto* key = new QPushButton(m_items[index].caption, this);
+        auto* key = new SoftKey(m_items[index].caption,
+                                index == 0 ? QStringLiteral("F1") : QStringLiteral("F2"), this);
         key->setObjectName(index == 0 ? QStringLiteral("softKeyLeft")
                                       : QStringLiteral("softKeyRight"));
         // The device's soft keys never hold the focus, and Enter must not press them.

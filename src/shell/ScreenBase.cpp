@@ -312,12 +312,14 @@ void ScreenBase::keyPressEvent(QKeyEvent* event) {
         }
         break;
     case Qt::Key_F5:
-        handleActionKey();
-        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter is the action key on the desktop; a field that takes Enter itself (a multi-line
+        // one) keeps it.
+        handleActionKey();
+        break;
     case Qt::Key_Escape:
-        // Consumed: they do not end the screen (the dialog would accept or reject).
+        // Consumed: it does not end the screen (the dialog would reject).
         break;
     default:
         QDialog::keyPressEvent(event);

@@ -60,19 +60,20 @@ TEST_F(ResultViewTest, EachSoftKeySetShowsItsKeysAndEndsWithItsCodes) {
     EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
 }
 
-TEST_F(ResultViewTest, ActionKeyIsNextInEverySetAndEnterDoesNothing) {
+TEST_F(ResultViewTest, ActionKeyAndEnterAreNextInEverySetAndEscapeDoesNothing) {
     for (const SoftKeySet set :
          {SoftKeySet::Back, SoftKeySet::Done, SoftKeySet::BackNext, SoftKeySet::Exit}) {
-        content.softKeys = set;
-        bool stayedOpen = false;
-        driver.expect(ScreenId::ResultView, [&](ScreenBase& screen) {
-            ScreenDriver::pressKey(screen, Qt::Key_Return);
-            ScreenDriver::pressKey(screen, Qt::Key_Escape);
-            stayedOpen = screen.isVisible();
-            ScreenDriver::pressKey(screen, Qt::Key_F5);
-        });
-        EXPECT_EQ(show(), endcode::next);
-        EXPECT_TRUE(stayedOpen);
+        for (const int actionKey : {Qt::Key_F5, Qt::Key_Return}) {
+            content.softKeys = set;
+            bool stayedOpen = false;
+            driver.expect(ScreenId::ResultView, [&](ScreenBase& screen) {
+                ScreenDriver::pressKey(screen, Qt::Key_Escape);
+                stayedOpen = screen.isVisible();
+                ScreenDriver::pressKey(screen, actionKey);
+            });
+            EXPECT_EQ(show(), endcode::next) << actionKey;
+            EXPECT_TRUE(stayedOpen);
+        }
     }
     EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
 }

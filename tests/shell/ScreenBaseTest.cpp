@@ -91,6 +91,10 @@ TEST_F(ScreenBaseTest, SoftKeysAndTheirKeysEndTheScreenWithTheCommandsCode) {
         {"F1", [](SoftKeyScreen& s) { QTest::keyClick(&s, Qt::Key_F1); }, 1},
         {"F2", [](SoftKeyScreen& s) { QTest::keyClick(&s, Qt::Key_F2); }, 3},
         {"action key", [](SoftKeyScreen& s) { QTest::keyClick(&s, Qt::Key_F5); }, 3},
+        // The desktop's Enter is the action key.
+        {"Enter", [](SoftKeyScreen& s) { QTest::keyClick(&s, Qt::Key_Return); }, 3},
+        {"keypad Enter",
+         [](SoftKeyScreen& s) { QTest::keyClick(&s, Qt::Key_Enter, Qt::KeypadModifier); }, 3},
     };
     for (const Case& c : cases) {
         SoftKeyScreen screen(ScreenId::ResultView, *env);
@@ -98,12 +102,10 @@ TEST_F(ScreenBaseTest, SoftKeysAndTheirKeysEndTheScreenWithTheCommandsCode) {
     }
 }
 
-TEST_F(ScreenBaseTest, EnterAndEscapeLeaveTheScreenOpen) {
+TEST_F(ScreenBaseTest, EscapeLeavesTheScreenOpen) {
     SoftKeyScreen screen(ScreenId::ResultView, *env);
     bool openAfterKeys = false;
     const int code = runWith(screen, [&] {
-        QTest::keyClick(&screen, Qt::Key_Return);
-        QTest::keyClick(&screen, Qt::Key_Enter);
         QTest::keyClick(&screen, Qt::Key_Escape);
         QTimer::singleShot(0, &screen, [&] {
             openAfterKeys = screen.isVisible();
@@ -125,6 +127,35 @@ TEST_F(ScreenBaseTest, SoftKeyCaptionsComeFromTheCatalogue) {
     EXPECT_EQ(screen.commandBar()->softKey(0)->text(), QStringLiteral("Retour"));
     EXPECT_EQ(screen.commandBar()->softKey(1)->text(), QStringLiteral("Suivant"));
     EXPECT_LT(screen.commandBar()->softKey(0)->x(), screen.commandBar()->softKey(1)->x());
+    screen.done(0);
+}
+
+// Pixels of the key's top-left corner that differ from their mirror image in its top-right
+// corner: the frame is symmetric and the caption sits in the middle.
+int inkInTopLeftCorner(QPushButton& key) {
+    const QImage shown = key.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 3; y < shown.height() / 2; ++y) {
+        for (int x = 4; x < shown.width() / 5; ++x) {
+            if (shown.pixel(x, y) != shown.pixel(shown.width() - 1 - x, y)) {
+                ++differing;
+            }
+        }
+    }
+    return differing;
+}
+
+TEST_F(ScreenBaseTest, SoftKeysShowTheirDesktopKeyBesideTheCataloguesCaption) {
+    setSize({480, 640});
+    SoftKeyScreen screen(ScreenId::ResultView, *env);
+    screen.show();
+    for (const int index : {0, 1}) {
+        QPushButton* key = screen.commandBar()->softKey(index);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->text(),
+                  catalogue.text(index == 0 ? TextKey::CommonTextBack : TextKey::CommonTextOK));
+        EXPECT_GT(inkInTopLeftCorner(*key), 10) << "F" << index + 1;
+    }
     screen.done(0);
 }
 

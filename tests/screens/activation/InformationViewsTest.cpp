@@ -176,13 +176,13 @@ TEST_F(InformationViewsTest, WhatCannotBeOpenedIsShownWithItsAddressOrNumber) {
 }
 
 TEST_F(InformationViewsTest, ProviderInformationShowsItsLinesAndEveryKeyClosesIt) {
-    for (const int key : {Qt::Key_F1, Qt::Key_F5}) {
+    for (const int key : {Qt::Key_F1, Qt::Key_F5, Qt::Key_Return}) {
         ScreenDriver run;
         QString shown;
         run.expect(ScreenId::ProviderInfoView, [&](ScreenBase& screen) {
             shown = ScreenDriver::textOf(screen, providerTextControlId);
             EXPECT_EQ(screen.commandBar()->commandAt(0), command::done);
-            ScreenDriver::pressKey(screen, Qt::Key_Return);
+            ScreenDriver::pressKey(screen, Qt::Key_Escape);
             EXPECT_TRUE(screen.isVisible());
             ScreenDriver::pressKey(screen, key);
         });

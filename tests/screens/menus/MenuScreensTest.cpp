@@ -304,7 +304,7 @@ TEST_F(MenuScreensTest, ArrowKeysMoveTheSelectionAndTheActionKeyOpensIt) {
                                   {Qt::Key_Down, 2},  {Qt::Key_Left, 1},  {Qt::Key_Down, 1},
                                   {Qt::Key_Left, 0},  {Qt::Key_Left, 0},  {Qt::Key_Down, 3},
                                   {Qt::Key_Right, 3}, {Qt::Key_Up, 0},    {Qt::Key_Up, 0},
-                                  {Qt::Key_Right, 1}, {Qt::Key_Return, 1}};
+                                  {Qt::Key_Right, 1}};
     driver
         .expect(ScreenId::VelotrixAboutView,
                 [&moves](ScreenBase& menu) {

@@ -176,7 +176,11 @@ TEST_P(EnterParametersValidationTest, ShowsTheMessageAndStays) {
                             ScreenDriver::typeInto(screen, id::dataField(static_cast<int>(index)),
                                                    QString::fromLatin1(c.dataFields[index]));
                         }
-                        ScreenDriver::pressKey(screen, Qt::Key_F5);
+                        // Enter in the field last typed into: the screen's Next, with its checks.
+                        QTest::keyClick(
+                            ScreenDriver::control(
+                                screen, id::dataField(static_cast<int>(c.dataFields.size() - 1))),
+                            Qt::Key_Return);
                     }
                     stillOpen = screen.isVisible();
                     focused =
@@ -406,7 +410,6 @@ TEST_F(EnterParametersViewTest, BackClosesWithoutAskingTheToken) {
     const QString dvBefore = app().tokenStore().dynamicVector();
     driver.expect(ScreenId::EnterParametersView, [&](ScreenBase& screen) {
         ScreenDriver::typeInto(screen, id::passwordField, password());
-        ScreenDriver::pressKey(screen, Qt::Key_Return);
         ScreenDriver::pressSoftKey(screen, 0);
     });
     EXPECT_EQ(run(EnterMode::Otp), endcode::left);

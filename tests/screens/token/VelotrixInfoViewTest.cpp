@@ -46,16 +46,14 @@ TEST_F(VelotrixInfoViewTest, ATallTextScrollsWithTheScreenToSixPixelsBelowIt) {
     EXPECT_EQ(range, textBottom + 6);
 }
 
-TEST_F(VelotrixInfoViewTest, TheActionKeyClosesLikeDoneAndEnterDoesNothing) {
-    bool openAfterEnter = false;
-    driver.expect(ScreenId::VelotrixInfoView, [&](ScreenBase& screen) {
-        ScreenDriver::pressKey(screen, Qt::Key_Return);
-        openAfterEnter = screen.isVisible();
-        ScreenDriver::pressKey(screen, Qt::Key_F5);
-    });
-    EXPECT_EQ(run(), endcode::left);
+TEST_F(VelotrixInfoViewTest, TheActionKeyAndEnterCloseLikeDone) {
+    for (const int actionKey : {Qt::Key_F5, Qt::Key_Return}) {
+        driver.expect(ScreenId::VelotrixInfoView, [actionKey](ScreenBase& screen) {
+            ScreenDriver::pressKey(screen, actionKey);
+        });
+        EXPECT_EQ(run(), endcode::left) << actionKey;
+    }
     EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
-    EXPECT_TRUE(openAfterEnter);
 }
 
 TEST_F(VelotrixInfoViewTest, TheSignatureDataStageScrollsTo32PixelsBelowItsLastRow) {
