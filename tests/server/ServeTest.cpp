@@ -1,24 +1,29 @@
 // velotrix-server as real processes on 127.0.0.1, on both back ends: the commands and their
 // CSV, tokens activated through velotrix-token and through the server's own activation
 // exchange, hostile requests, concurrent requests on one and on two processes, a process
-// killed under load, and the demo pages.
+// killed under load, one stopped with requests in flight, and the demo pages.
 #include "ProgramRun.h"
 #include "ServerFixture.h"
 #include "ServerProcess.h"
 #include "provider/Hex.h"
 #include "vtkc/vtkc.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
 #include <fstream>
 #include <httplib.h>
 #include <map>
 #include <mutex>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace velotrix::test {
 namespace {
@@ -530,6 +535,124 @@ TEST_P(ServeTest, KilledUnderLoadEveryAnsweredAcceptanceIsInTheDatabase) {
         total += lastAccepted[t];
     }
     EXPECT_LT(total, TOKENS * CODES) << "the server was killed before the load ended";
+}
+
+// One request written in two halves on its own connection, so that it is still being read
+// when the server is told to stop.
+class SplitRequest {
+public:
+    SplitRequest(int port, const std::string& key, const std::string& body) {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const std::string request = "POST /v1/verify HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                    "Authorization: Bearer " +
+                                    key + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        const size_t half = request.size() - body.size() / 2;
+        m_first = request.substr(0, half);
+        m_rest = request.substr(half);
+    }
+    ~SplitRequest() { close(m_socket); }
+    SplitRequest(const SplitRequest&) = delete;
+    SplitRequest& operator=(const SplitRequest&) = delete;
+
+    bool sendFirstHalf() { return m_connected && sendAll(m_first); }
+    bool sendRest() { return sendAll(m_rest); }
+
+    // The answer's status and body, read up to its Content-Length; status -1 when the
+    // connection ends before the whole answer arrived.
+    Reply answer() {
+        timeval timeout{20, 0};
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        std::string received;
+        char buffer[4096];
+        size_t headerEnd = std::string::npos;
+        size_t length = 0;
+        while (true) {
+            if (headerEnd == std::string::npos) {
+                headerEnd = received.find("\r\n\r\n");
+                if (headerEnd != std::string::npos) {
+                    std::smatch found;
+                    const std::string head = received.substr(0, headerEnd);
+                    if (!std::regex_search(
+                            head, found,
+                            std::regex("Content-Length: *([0-9]+)", std::regex::icase))) {
+                        return {};
+                    }
+                    length = std::stoul(found[1]);
+                }
+            }
+            if (headerEnd != std::string::npos && received.size() >= headerEnd + 4 + length) {
+                break;
+            }
+            const ssize_t got = recv(m_socket, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                return {};
+            }
+            received.append(buffer, static_cast<size_t>(got));
+        }
+        if (received.rfind("HTTP/1.1 ", 0) != 0) {
+            return {};
+        }
+        return Reply{std::stoi(received.substr(9, 3)), received.substr(headerEnd + 4, length)};
+    }
+
+private:
+    bool sendAll(const std::string& data) {
+        size_t sent = 0;
+        while (sent < data.size()) {
+            const ssize_t wrote =
+                send(m_socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+            if (wrote <= 0) {
+                return false;
+            }
+            sent += static_cast<size_t>(wrote);
+        }
+        return true;
+    }
+
+    int m_socket = -1;
+    bool m_connected = false;
+    std::string m_first;
+    std::string m_rest;
+};
+
+bool stillRunning(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+TEST_P(ServeTest, SigtermFinishesTheRequestsInFlightAndCommitsThem) {
+    constexpr int TOKENS = 8;
+    std::vector<std::pair<std::string, Token>> tokens = offlineTokens(TOKENS);
+    ServerProcess& server = serve({"--threads", std::to_string(2 * TOKENS)});
+    std::vector<std::unique_ptr<SplitRequest>> requests;
+    for (auto& [serial, token] : tokens) {
+        requests.push_back(std::make_unique<SplitRequest>(
+            server.port(), m_apiKey, otpBody(serial, generate(token, 1).response).dump()));
+        ASSERT_TRUE(requests.back()->sendFirstHalf());
+    }
+    // Time for the server's threads to take the connections and wait for the bodies.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(server.pid(), SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(stillRunning(server.pid())) << "the server left requests unanswered";
+    for (const std::unique_ptr<SplitRequest>& request : requests) {
+        EXPECT_TRUE(request->sendRest());
+    }
+    for (size_t t = 0; t < requests.size(); ++t) {
+        Reply reply = requests[t]->answer();
+        EXPECT_EQ(reply.status, 200) << tokens[t].first;
+        EXPECT_EQ(resultOf(reply), "accepted") << tokens[t].first;
+    }
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    for (const auto& [serial, token] : tokens) {
+        EXPECT_EQ(counterInDatabase(serial), "1") << serial;
+    }
 }
 
 TEST_P(ServeTest, DemoPagesCheckCodesAndShowAForm) {
