@@ -640,6 +640,9 @@ TEST_P(ServeTest, SigtermFinishesTheRequestsInFlightAndCommitsThem) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(server.pid(), SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // An impatient second SIGTERM changes nothing either.
+    kill(server.pid(), SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(stillRunning(server.pid())) << "the server left requests unanswered";
     for (const std::unique_ptr<SplitRequest>& request : requests) {
         EXPECT_TRUE(request->sendRest());

@@ -100,6 +100,16 @@ int runServe(const std::vector<std::string>& args) {
     context.customizationDir = line->option("customization-dir");
     context.demoPages = demoPages;
     opened->database.reset();
+    // Every thread, the commit queue's and the server's included, leaves SIGINT and SIGTERM
+    // to sigwait below: a thread started before the mask would let a second SIGTERM end the
+    // process while it finishes the requests in flight.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
     // SQLite flushes once per transaction and has one writer at a time: concurrent
     // verifications share commits. PostgreSQL groups the commits of its connections itself.
     const std::string url = *db;
@@ -157,14 +167,6 @@ int runServe(const std::vector<std::string>& args) {
     if (listening != INVALID_SOCKET) {
         ::listen(listening, SOMAXCONN);
     }
-
-    // Every thread, the server's included, leaves SIGINT and SIGTERM to sigwait below.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
 
     printValue("scheme", certificate ? "https" : "http");
     printValue("address", listen->host);
