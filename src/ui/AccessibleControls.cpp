@@ -7,7 +7,9 @@
 #include "ui/TitleBar.h"
 
 #include <QAccessibleWidget>
+#include <QMetaObject>
 #include <QVariant>
+#include <utility>
 
 namespace velotrix {
 namespace {
@@ -59,7 +61,8 @@ public:
     void doAction(const QString& action) override {
         if (action == pressAction()) {
             // As a tap: the screen handles it as the entry's command.
-            emit entry()->tapped(controlIdOf(*entry()));
+            ChoiceEntry* tapped = entry();
+            tapAfterPress(*tapped, [tapped] { emit tapped->tapped(controlIdOf(*tapped)); });
             return;
         }
         AccessibleStaticText::doAction(action);
@@ -170,6 +173,16 @@ void markAsPassword(QWidget& field) {
 
 bool isPasswordField(const QWidget& field) {
     return field.property(passwordProperty).toBool();
+}
+
+void tapAfterPress(QWidget& control, std::function<void()> tap) {
+    QMetaObject::invokeMethod(
+        &control,
+        [&control, tap = std::move(tap)] {
+            if (control.isVisible())
+                tap();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace velotrix

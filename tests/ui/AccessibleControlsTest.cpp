@@ -10,10 +10,12 @@
 #include "ui/TitleBar.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace velotrix {
 namespace {
@@ -81,6 +83,7 @@ TEST_F(AccessibleControlsTest, ChoiceEntriesSaySelectedAndPressLikeATap) {
                        makeRgb(0, 0, 0));
     first.drawState(true);
     second.drawState(false);
+    screen.show();
 
     QAccessibleInterface* one = accessible(first);
     QAccessibleInterface* two = accessible(second);
@@ -94,9 +97,32 @@ TEST_F(AccessibleControlsTest, ChoiceEntriesSaySelectedAndPressLikeATap) {
     ASSERT_NE(two->actionInterface(), nullptr);
     EXPECT_TRUE(
         two->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // The press answers first: a tap may open a screen with an event loop of its own, which
+    // would keep the assistive tool waiting for its answer until that screen ends.
     two->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(taps.size(), 0);
+    ASSERT_TRUE(taps.wait(1000));
     ASSERT_EQ(taps.size(), 1);
     EXPECT_EQ(taps.front().front().toInt(), 1102);
+}
+
+TEST_F(AccessibleControlsTest, APressIsDroppedWhenItsEntryIsHiddenOrGoneBeforeItsTap) {
+    auto hidden = std::make_unique<ChoiceEntry>(QStringLiteral("Offline"), QRect(0, 40, 200, 20),
+                                                &screen, 1101, styles, makeRgb(0, 0, 0));
+    auto gone = std::make_unique<ChoiceEntry>(QStringLiteral("Online"), QRect(0, 70, 200, 20),
+                                              &screen, 1102, styles, makeRgb(0, 0, 0));
+    screen.show();
+    QSignalSpy hiddenTaps(hidden.get(), &ChoiceEntry::tapped);
+    int goneTaps = 0;
+    QObject::connect(gone.get(), &ChoiceEntry::tapped, &screen, [&goneTaps] { ++goneTaps; });
+    for (ChoiceEntry* entry : {hidden.get(), gone.get()})
+        accessible(*entry)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    hidden->hide();
+    gone.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hiddenTaps.size(), 0);
+    EXPECT_EQ(goneTaps, 0);
 }
 
 TEST_F(AccessibleControlsTest, AFieldIsEditableTextNamedByItsLabelWithItsText) {

@@ -1,5 +1,6 @@
 #include "screens/menus/IconMenuItem.h"
 
+#include "ui/AccessibleControls.h"
 #include "ui/ControlIdentity.h"
 
 #include <QAccessibleWidget>
@@ -23,7 +24,7 @@ public:
     void doAction(const QString& action) override {
         if (action == pressAction()) {
             auto* item = static_cast<IconMenuItem*>(widget());
-            emit item->tapped(item->command());
+            tapAfterPress(*item, [item] { emit item->tapped(item->command()); });
             return;
         }
         QAccessibleWidget::doAction(action);
