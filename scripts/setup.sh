@@ -27,6 +27,8 @@ packages=(
     xvfb xauth                     # screenshots of the real application window
     xdotool wmctrl openbox         # the one-window test: windows, focus and keys, with a window manager
     xclip                          # another X client reading the real clipboard in its test
+    dbus-daemon at-spi2-core       # a private session bus and its accessibility bus, and
+    python3-pyatspi                # the screen reader's view of the screens in their AT-SPI test
     strace                         # sees every file an installed first start writes
     desktop-file-utils appstream   # validators of the desktop entry and the metainfo
     dpkg-dev lintian               # the .deb's computed dependencies, and its check
