@@ -1,6 +1,6 @@
 #include "ProgramOptions.h"
 
-#include "CommandLine.h"
+#include "commandline/CommandLine.h"
 #include "shell/ClientSize.h"
 
 #include <QDir>

@@ -2,13 +2,13 @@
 // the desktop's clipboard and link opener, and runs the start-up screen, which leads to the
 // end-user agreement and the home screen.
 #include "ProgramOptions.h"
+#include "navigation/Navigation.h"
 #include "platform/DesktopLinkOpener.h"
 #include "platform/FirstPaintExit.h"
 #include "platform/InstalledDirectories.h"
 #include "platform/SystemClipboard.h"
 #include "screens/startup/StartupRun.h"
 #include "shell/Application.h"
-#include "shell/Navigation.h"
 #include "shell/ScreenBase.h"
 
 #include <QApplication>

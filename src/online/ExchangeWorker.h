@@ -18,7 +18,7 @@
 // its exchange in the background, writing only into storage it shares with the worker object.
 #pragma once
 
-#include "shell/Navigation.h"
+#include "navigation/Navigation.h"
 
 #include <QObject>
 #include <chrono>

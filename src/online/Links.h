@@ -3,8 +3,8 @@
 #pragma once
 
 #include "custom/CustomCatalog.h"
+#include "navigation/Navigation.h"
 #include "platform/LinkOpener.h"
-#include "shell/Navigation.h"
 
 #include <QString>
 #include <optional>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "custom/UrlSpec.h"
-#include "shell/Navigation.h"
+#include "navigation/Navigation.h"
 
 #include <QRect>
 #include <QSize>

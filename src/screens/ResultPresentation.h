@@ -4,10 +4,10 @@
 #pragma once
 
 #include "custom/CustomCatalog.h"
+#include "navigation/Navigation.h"
 #include "online/ResultLinks.h"
 #include "online/ResultPath.h"
 #include "screens/MessageContent.h"
-#include "shell/Navigation.h"
 
 #include <QString>
 #include <functional>

@@ -5,7 +5,7 @@
 // layoutScreen() and handles its commands in handleCommand().
 #pragma once
 
-#include "shell/Navigation.h"
+#include "navigation/Navigation.h"
 #include "shell/ScreenEnvironment.h"
 #include "shell/VerticalScroll.h"
 

@@ -1,6 +1,6 @@
 #include "shell/ScreenRules.h"
 
-#include "shell/Navigation.h"
+#include "navigation/Navigation.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // screen (the close chain ends them with 5), so that a broken test fails instead of hanging.
 #pragma once
 
-#include "shell/Navigation.h"
+#include "navigation/Navigation.h"
 #include "shell/ScreenBase.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 // once or shows the choice, and how it ends after an activation screen ended.
 #pragma once
 
-#include "shell/Navigation.h"
+#include "navigation/Navigation.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "screens/startup/StartupFlow.h"
 
-#include "shell/Navigation.h"
+#include "navigation/Navigation.h"
 
 namespace velotrix {
 

@@ -1,8 +1,8 @@
-#include "CommandLine.h"
 #include "Commands.h"
 #include "DtdLocation.h"
 #include "Output.h"
 #include "ScratchAppDirectory.h"
+#include "commandline/CommandLine.h"
 #include "custom/CustomizationFiles.h"
 
 namespace velotrix::profile {

@@ -3,7 +3,7 @@
 // ships in share/velotrix/xml.
 #pragma once
 
-#include "CommandLine.h"
+#include "commandline/CommandLine.h"
 
 #include <QString>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "CommandLine.h"
 #include "Commands.h"
 #include "DocumentDump.h"
 #include "DtdLocation.h"
 #include "Output.h"
 #include "ScratchAppDirectory.h"
+#include "commandline/CommandLine.h"
 #include "custom/CustomizationFiles.h"
 
 namespace velotrix::profile {

@@ -1,7 +1,7 @@
-#include "CommandLine.h"
 #include "Commands.h"
 #include "Entropy.h"
 #include "Output.h"
+#include "commandline/CommandLine.h"
 #include "provider/Hex.h"
 #include "provider/OfflineMinter.h"
 #include "provider/OnlineMinter.h"

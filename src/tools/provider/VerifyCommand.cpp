@@ -1,6 +1,6 @@
-#include "CommandLine.h"
 #include "Commands.h"
 #include "Output.h"
+#include "commandline/CommandLine.h"
 #include "provider/Hex.h"
 #include "provider/ProviderCodes.h"
 #include "provider/ResponseVerifier.h"

@@ -1,6 +1,6 @@
 #include "Output.h"
 
-#include "CommandLine.h"
+#include "commandline/CommandLine.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "CommandLine.h"
 #include "Commands.h"
 #include "Database.h"
 #include "HttpRoutes.h"
 #include "Output.h"
+#include "commandline/CommandLine.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // The order of the start-up screens and what each end code leads to, without widgets.
 #include "screens/startup/StartupFlow.h"
 
-#include "shell/Navigation.h"
+#include "navigation/Navigation.h"
 
 #include <gtest/gtest.h>
 #include <vector>

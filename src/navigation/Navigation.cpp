@@ -1,4 +1,4 @@
-#include "shell/Navigation.h"
+#include "navigation/Navigation.h"
 
 #include <array>
 #include <utility>
