@@ -1,7 +1,7 @@
 // The conventions every screen shares: the screen names, the end codes a screen returns to its
-// opener, the commands of the soft keys, the keys every screen handles and the identifiers of
-// the shared timers. Plain constants without Qt, so that the online services below the screens
-// (links confirmed on a message, workers reporting Done) speak the same codes.
+// opener, the commands of the soft keys and the keys every screen handles. Plain constants
+// without Qt, so that the online services below the screens (links confirmed on a message,
+// workers reporting Done) speak the same codes.
 #pragma once
 
 #include <optional>
@@ -66,21 +66,11 @@ inline constexpr int accept = 1204;
 inline constexpr int decline = 1205;
 } // namespace command
 
-// The device's action key (virtual key 0x86) acts as Next, or opens the selected entry of a
-// menu. On the desktop F5 acts as it: Enter cannot, because Enter is consumed by every screen
-// and does nothing, and F5 is typed into no input field.
-inline constexpr int deviceActionVirtualKey = 0x86;
+// The action key acts as Next, or opens the selected entry of a menu. On the desktop F5 acts
+// as it: Enter cannot, because Enter is consumed by every screen and does nothing, and F5 is
+// typed into no input field.
 
 // The soft keys of the device, from the desktop keyboard: F1 presses the left one (command
 // index 0), F2 the right one (index 1).
-
-// The identifiers of the timers several screens set; each timer belongs to its screen.
-namespace timerid {
-// Focus to the first input field 500 ms after layout; the self-closing message; the download
-// time-out.
-inline constexpr int screen = 3000;
-// The download poll, every 100 ms.
-inline constexpr int downloadPoll = 3002;
-} // namespace timerid
 
 } // namespace velotrix
