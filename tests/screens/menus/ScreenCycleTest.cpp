@@ -63,14 +63,24 @@ protected:
         }
     }
 
+    // The heap once every timer the cycles started (focus timers, deferred deletes) has run:
+    // how many are still pending depends on how fast the machine ran the cycles, not on what
+    // they keep.
+    static long long settledHeap() {
+        QTest::qWait(settleMilliseconds);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return heapInUse();
+    }
+    static constexpr int settleMilliseconds = 700;
+
     AppFixture fixture{{.activatedToken = true}};
 };
 
 TEST_F(ScreenCycleTest, AThousandCyclesEndWithinAHundredKilobytesOfTheFirstHundred) {
     cycles(100);
-    const long long afterHundred = heapInUse();
+    const long long afterHundred = settledHeap();
     cycles(900);
-    const long long afterThousand = heapInUse();
+    const long long afterThousand = settledHeap();
     EXPECT_LT(afterThousand - afterHundred, 100 * 1024)
         << "after 100 cycles " << afterHundred << " bytes, after 1000 " << afterThousand;
 }
