@@ -1,6 +1,7 @@
 #include "PostgresConnection.h"
 
 #include <libpq-fe.h>
+#include <map>
 
 namespace velotrix::server {
 
@@ -52,9 +53,7 @@ public:
         for (const SqlValue& value : params) {
             values.push_back(value ? value->c_str() : nullptr);
         }
-        const std::string text = numberedPlaceholders(sql);
-        Result result(PQexecParams(m_connection, text.c_str(), static_cast<int>(values.size()),
-                                   nullptr, values.data(), nullptr, nullptr, 0));
+        Result result = execute(sql, values);
         ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             out.error =
@@ -101,6 +100,28 @@ public:
     }
 
 private:
+    // Each statement text is parsed and planned once per connection, then only executed:
+    // the verification path runs the same few statements over and over.
+    Result execute(std::string_view sql, const std::vector<const char*>& values) {
+        const int count = static_cast<int>(values.size());
+        auto found = m_prepared.find(sql);
+        if (found == m_prepared.end() && m_prepared.size() < MAX_PREPARED) {
+            std::string name = "s" + std::to_string(m_prepared.size());
+            Result prepared(PQprepare(m_connection, name.c_str(), numberedPlaceholders(sql).c_str(),
+                                      count, nullptr));
+            if (prepared == nullptr || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
+                return prepared;
+            }
+            found = m_prepared.emplace(std::string(sql), std::move(name)).first;
+        }
+        if (found == m_prepared.end()) {
+            return Result(PQexecParams(m_connection, numberedPlaceholders(sql).c_str(), count,
+                                       nullptr, values.data(), nullptr, nullptr, 0));
+        }
+        return Result(PQexecPrepared(m_connection, found->second.c_str(), count, values.data(),
+                                     nullptr, nullptr, 0));
+    }
+
     bool simple(const char* sql, std::string& error) {
         SqlResult result = run(sql, {});
         if (!result.ok) {
@@ -109,7 +130,10 @@ private:
         return result.ok;
     }
 
+    static constexpr size_t MAX_PREPARED = 128;
+
     PGconn* m_connection;
+    std::map<std::string, std::string, std::less<>> m_prepared; // statement text -> name
 };
 
 } // namespace

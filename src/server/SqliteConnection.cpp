@@ -1,5 +1,6 @@
 #include "SqliteConnection.h"
 
+#include <map>
 #include <sqlite3.h>
 
 namespace velotrix::server {
@@ -16,7 +17,10 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 class SqliteConnection final : public SqlConnection {
 public:
     explicit SqliteConnection(sqlite3* db) : m_db(db) {}
-    ~SqliteConnection() override { sqlite3_close_v2(m_db); }
+    ~SqliteConnection() override {
+        m_statements.clear();
+        sqlite3_close_v2(m_db);
+    }
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
@@ -24,13 +28,16 @@ public:
 
     SqlResult run(std::string_view sql, const std::vector<SqlValue>& params) override {
         SqlResult result;
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) !=
-            SQLITE_OK) {
+        sqlite3_stmt* raw = statementFor(sql);
+        if (raw == nullptr) {
             result.error = sqlite3_errmsg(m_db);
             return result;
         }
-        Statement statement(raw);
+        // A kept statement is reset for its next use, which also ends its read.
+        std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> inUse(raw, [](sqlite3_stmt* used) {
+            sqlite3_reset(used);
+            sqlite3_clear_bindings(used);
+        });
         for (size_t i = 0; i < params.size(); ++i) {
             const int index = static_cast<int>(i + 1);
             int bound =
@@ -86,6 +93,24 @@ public:
     }
 
 private:
+    // Each statement text is compiled once per connection and kept: the verification path
+    // runs the same few statements over and over.
+    sqlite3_stmt* statementFor(std::string_view sql) {
+        auto found = m_statements.find(sql);
+        if (found != m_statements.end()) {
+            return found->second.get();
+        }
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+            return nullptr;
+        }
+        if (m_statements.size() >= MAX_STATEMENTS) {
+            m_statements.clear(); // none is in use between calls
+        }
+        return m_statements.emplace(std::string(sql), Statement(raw)).first->second.get();
+    }
+
     bool simple(const char* sql, std::string& error) {
         SqlResult result = run(sql, {});
         if (!result.ok) {
@@ -94,7 +119,10 @@ private:
         return result.ok;
     }
 
+    static constexpr size_t MAX_STATEMENTS = 128;
+
     sqlite3* m_db;
+    std::map<std::string, Statement, std::less<>> m_statements;
 };
 
 } // namespace
