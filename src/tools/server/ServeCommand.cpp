@@ -20,7 +20,9 @@ namespace {
 constexpr int MAX_PORT = 65535;
 constexpr int DEFAULT_THREADS = 64;
 constexpr int MAX_THREADS = 1024;
-constexpr size_t MAX_DB_CONNECTIONS = 32;
+// A PostgreSQL server shared by several instances allows about a hundred connections in
+// all; an SQLite connection is only a file handle, so each thread may keep one.
+constexpr size_t MAX_POSTGRES_CONNECTIONS = 32;
 constexpr size_t MAX_BODY = 16 * 1024;
 constexpr size_t KEEP_ALIVE_REQUESTS = 10000;
 
@@ -95,7 +97,10 @@ int runServe(const std::vector<std::string>& args) {
     if (!opened) {
         return EXIT_FAILED;
     }
-    ConnectionPool pool(*db, std::min(static_cast<size_t>(threads), MAX_DB_CONNECTIONS));
+    const bool sqlite = db->starts_with("sqlite:");
+    ConnectionPool pool(*db,
+                        sqlite ? static_cast<size_t>(threads)
+                               : std::min(static_cast<size_t>(threads), MAX_POSTGRES_CONNECTIONS));
     ServeContext context(pool, *key, opened->type);
     context.customizationDir = line->option("customization-dir");
     context.demoPages = demoPages;
