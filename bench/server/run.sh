@@ -14,7 +14,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target velotrix-server server_load server_bench_bodies \
     >/dev/null
 bin=build/release
-server=$bin/src/tools/server/velotrix-server
+server=${VELOTRIX_SERVER:-$bin/src/tools/server/velotrix-server} # another build to compare with
 load=$bin/bench/server/server_load
 bodies=$bin/bench/server/server_bench_bodies
 
