@@ -9,9 +9,11 @@
 #include "platform/SystemClipboard.h"
 #include "screens/startup/StartupRun.h"
 #include "shell/Application.h"
+#include "shell/ClientSize.h"
 #include "shell/ScreenBase.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
 #include <cstdio>
 #include <string>
@@ -21,6 +23,14 @@ namespace {
 
 constexpr int exitUnavailable = 1;
 constexpr int exitUsage = 2;
+
+// The whole window, soft keys included, fits the display's free area.
+QSize fittedClientSize(QSize requested) {
+    const QScreen* display = QGuiApplication::primaryScreen();
+    return display == nullptr
+               ? requested
+               : velotrix::fitClientSize(requested, display->availableGeometry().size());
+}
 
 } // namespace
 
@@ -67,9 +77,10 @@ int main(int argc, char** argv) {
     }
     DesktopLinkOpener opener;
     SystemClipboard clipboard;
-    ApplicationOptions options{*directory.directory,
-                               parsed.clientSize.isEmpty() ? defaultClientSize : parsed.clientSize,
-                               QString()};
+    ApplicationOptions options{
+        *directory.directory,
+        fittedClientSize(parsed.clientSize.isEmpty() ? defaultClientSize : parsed.clientSize),
+        QString()};
     Application application(std::move(options), clipboard, opener);
 
     return startApplication(application, openHomeScreen, [](const QString& reason) {

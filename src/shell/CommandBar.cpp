@@ -2,6 +2,7 @@
 
 #include "shell/ScreenRules.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
@@ -23,7 +24,9 @@ protected:
         QPushButton::paintEvent(event);
         QPainter painter(this);
         QFont small = font();
-        small.setPixelSize(std::max(height() / 3, 7));
+        // Smaller than the caption, whatever size the bar has.
+        small.setPixelSize(
+            std::max(std::min(height() / 3, QFontInfo(font()).pixelSize() * 4 / 5), 7));
         painter.setFont(small);
         QColor colour = palette().color(QPalette::ButtonText);
         colour.setAlphaF(0.6F);

@@ -85,8 +85,6 @@ void ScreenWindow::screenShown(ScreenBase& screen) {
 void ScreenWindow::screenHidden(ScreenBase& /*screen*/) {
     if (ScreenBase* top = topScreen()) {
         top->takeFocus();
-    } else if (isVisible()) {
-        hide();
     }
 }
 

@@ -3,7 +3,8 @@
 // this window: a screen shown covers the ones below, which stay open in their own modal loops.
 // The window's title is the screens' caption; closing it is the system's close request to the
 // top screen, whose close chain ends every open screen from the top down. The window is shown
-// with the first screen and hidden once no screen is shown.
+// with the first screen and stays until the program ends (hiding and showing it again for each
+// screen run alone, as tests do, costs memory every time).
 #pragma once
 
 #include <QPointer>
@@ -27,8 +28,7 @@ public:
     void screenShowing(ScreenBase& screen);
     // After screen is shown: the focus goes into it.
     void screenShown(ScreenBase& screen);
-    // After screen is hidden: the focus goes back into the top screen, or the window is hidden
-    // when there is none.
+    // After screen is hidden: the focus goes back into the top screen.
     void screenHidden(ScreenBase& screen);
 
     // The topmost shown screen, or nullptr.

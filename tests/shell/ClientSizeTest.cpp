@@ -1,5 +1,7 @@
 #include "shell/ClientSize.h"
 
+#include "shell/ScreenRules.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -37,6 +39,53 @@ TEST(ClientSize, ParsesOnlyTwoBoundedDecimalSides) {
     for (const Case& c : cases) {
         EXPECT_EQ(parseClientSize(QString::fromUtf8(c.text)), c.size) << c.text;
     }
+}
+
+} // namespace
+} // namespace velotrix
+
+namespace velotrix {
+namespace {
+
+bool wholeWindowFits(QSize client, QSize available) {
+    const QMargins frame = typicalWindowFrame;
+    return client.width() + frame.left() + frame.right() <= available.width() &&
+           client.height() + softKeyBarHeight(client.width()) + frame.top() + frame.bottom() <=
+               available.height();
+}
+
+TEST(ClientSize, TheWholeWindowIsMadeToFitTheDisplaysFreeAreaWithItsProportions) {
+    struct Case {
+        const char* name;
+        QSize requested;
+        QSize available;
+    };
+    const Case cases[] = {
+        {"fits as asked", {480, 640}, {1024, 768}}, {"too high", {960, 1280}, {1280, 1024}},
+        {"too wide", {1200, 600}, {1024, 768}},     {"both", {4096, 4096}, {800, 600}},
+        {"exactly", {480, 640}, {496, 736}},
+    };
+    for (const Case& c : cases) {
+        const QSize fitted = fitClientSize(c.requested, c.available);
+        EXPECT_TRUE(wholeWindowFits(fitted, c.available)) << c.name;
+        if (wholeWindowFits(c.requested, c.available)) {
+            EXPECT_EQ(fitted, c.requested) << c.name;
+            continue;
+        }
+        // The proportions are kept, and one pixel wider would not fit.
+        EXPECT_NEAR(static_cast<double>(fitted.height()) / fitted.width(),
+                    static_cast<double>(c.requested.height()) / c.requested.width(), 0.01)
+            << c.name;
+        const QSize wider(fitted.width() + 1,
+                          c.requested.height() * (fitted.width() + 1) / c.requested.width());
+        EXPECT_FALSE(wholeWindowFits(wider, c.available)) << c.name;
+    }
+}
+
+TEST(ClientSize, AFittedClientAreaKeepsTheSmallestSide) {
+    const QSize fitted = fitClientSize({480, 640}, {100, 100});
+    EXPECT_EQ(fitted.width(), minClientSide);
+    EXPECT_GE(fitted.height(), minClientSide);
 }
 
 } // namespace

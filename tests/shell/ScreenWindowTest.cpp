@@ -104,7 +104,6 @@ TEST_F(ScreenWindowTest, EveryOpenScreenIsDrawnInsideTheOneWindowAndItsCloseEnds
     EXPECT_TRUE(atCentre == &top || top.isAncestorOf(atCentre)) << "the top screen covers the rest";
     EXPECT_EQ(codes, (std::vector<int>{endcode::closed, endcode::closed, endcode::closed}));
     EXPECT_TRUE(ScreenBase::openScreens().empty());
-    EXPECT_FALSE(window.isVisible()) << "hidden once no screen is shown";
 }
 
 TEST_F(ScreenWindowTest, TheFocusComesBackIntoTheTopScreenWhenScreensEnd) {
