@@ -56,7 +56,15 @@ def visible_windows(pid):
     return x_tool("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid))
 
 
+def settled(program):
+    """One visible window that has the focus: what every step comes to, given the time."""
+    windows = visible_windows(program.pid)
+    return len(windows) == 1 and x_tool("xdotool", "getwindowfocus") == windows
+
+
 def check_one_window(program, wm, step):
+    # A loaded machine may take a while to map, focus or repaint; a second window never goes.
+    wait_for(lambda: settled(program), 10.0)
     windows = visible_windows(program.pid)
     if not check(len(windows) == 1, f"{step}: {len(windows)} visible windows, not one"):
         return
