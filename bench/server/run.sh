@@ -44,7 +44,11 @@ pgurl="postgresql://postgres@${work//\//%2F}/tokens"
 # Starts a server on core set $1 for database $2; sets port.
 start_server() {
     local out="$work/serve.$RANDOM"
-    pin "$1" "$server" serve --db "$2" --master-key "$work/master.key" --listen 127.0.0.1:0 \
+    # Started as a plain command, not through pin: a function in the background is a
+    # subshell, and its PID in $! would not stop the server.
+    local pinned=()
+    if [ "$cores" -ge 12 ]; then pinned=(taskset -c "$1"); fi
+    "${pinned[@]}" "$server" serve --db "$2" --master-key "$work/master.key" --listen 127.0.0.1:0 \
         --threads 64 >"$out" 2>>"$work/serve.log" &
     pids+=($!)
     for _ in $(seq 100); do grep -q '^ready=yes' "$out" 2>/dev/null && break; sleep 0.1; done
