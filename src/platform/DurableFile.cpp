@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <sys/stat.h>
 
 namespace velotrix {
 namespace {
@@ -59,6 +62,28 @@ bool syncFolder(FileCalls& calls, const QByteArray& folder, int& errorNumber) {
     return synced && closed;
 }
 
+// Readers that cache a file by its size and modification time (QSettings does, to the
+// millisecond) must take every new content for new, also one of the same size written within
+// the same millisecond: the new file is stamped at least a millisecond after the old one.
+void stampLaterThan(int fd, const QByteArray& previous) {
+    struct stat old {};
+    if (::stat(previous.constData(), &old) != 0)
+        return;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    constexpr long long nanosPerMilli = 1000000;
+    const auto millis = [](const struct timespec& time) {
+        return static_cast<long long>(time.tv_sec) * 1000 + time.tv_nsec / nanosPerMilli;
+    };
+    const long long stamp = std::max(millis(now), millis(old.st_mtim) + 1);
+    struct timespec times[2]{};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(stamp / 1000);
+    times[1].tv_nsec = static_cast<long>((stamp % 1000) * nanosPerMilli);
+    // Only the freshness of cached readers depends on it, never the saved bytes.
+    ::futimens(fd, times);
+}
+
 } // namespace
 
 bool replaceFileDurably(const QString& path, const QByteArray& bytes, QString* error,
@@ -75,9 +100,12 @@ bool replaceFileDurably(const QString& path, const QByteArray& bytes, QString* e
     const char* step = nullptr;
     if (!writeAll(calls, fd, bytes, errorNumber)) {
         step = "cannot write";
-    } else if (calls.sync(fd) != 0) {
-        step = "cannot sync";
-        errorNumber = errno;
+    } else {
+        stampLaterThan(fd, target);
+        if (calls.sync(fd) != 0) {
+            step = "cannot sync";
+            errorNumber = errno;
+        }
     }
     // Closed in every case; a failed close may be the first report of a failed write.
     const bool closed = calls.close(fd) == 0;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -165,6 +166,18 @@ TEST_F(DurableFileTest, OnlyTheWritersOwnLeftoversAreRemoved) {
     QStringList present = folderEntries();
     present.sort();
     EXPECT_EQ(present, expected);
+}
+
+// A reader that caches the file by its size and time, as QSettings does, sees every new
+// content, also one of the same size written right after the one it read.
+TEST_F(DurableFileTest, ACachingReaderSeesEachNewContentOfTheSameSize) {
+    for (int round = 0; round < 20; ++round) {
+        const QByteArray value = QByteArray::number(1000 + round);
+        ASSERT_TRUE(replaceFileDurably(target(), "[rsHttp]\nDV=" + value + "\n"));
+        const QSettings settings(target(), QSettings::IniFormat);
+        EXPECT_EQ(settings.value(QStringLiteral("rsHttp/DV")).toByteArray(), value)
+            << "round " << round;
+    }
 }
 
 } // namespace
