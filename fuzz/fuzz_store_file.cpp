@@ -19,8 +19,8 @@ const QString providerKey = QStringLiteral("FUZZ");
 // The settings directory, made once per process and removed at exit.
 const QString& settingsDirectory() {
     static QTemporaryDir directory(QDir::tempPath() + QStringLiteral("/velotrix-fuzz-XXXXXX"));
-    static const bool ready = directory.isValid() &&
-                              QDir().mkpath(directory.path() + QStringLiteral("/Karvo"));
+    static const bool ready =
+        directory.isValid() && QDir().mkpath(directory.path() + QStringLiteral("/Karvo"));
     if (!ready)
         std::abort();
     static const QString path = directory.path();
@@ -29,8 +29,7 @@ const QString& settingsDirectory() {
 
 void writeStore(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         std::abort();
 }
 
@@ -54,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const velotrix::StoredValues read = valuesOf(store);
     const velotrix::TokenSettings settings = store.settings();
-    if (!settings.needsActivation() && (read.staticVector.size() != 112 || read.dynamicVector.size() != 112))
+    if (!settings.needsActivation() &&
+        (read.staticVector.size() != 112 || read.dynamicVector.size() != 112))
         std::abort();
 
     writeStore(store.storeLocation(), velotrix::storeFileText(read));

@@ -1,5 +1,6 @@
 // AES-128 encryption: FIPS 197 examples and libcrypto on random keys and blocks.
 #include "crypto/aes.h"
+
 #include "libcrypto_oracle.h"
 #include "primitive_paths.h"
 #include "test_bytes.h"

@@ -1,6 +1,7 @@
 // The engine's block helpers: masked triple DES, aes_call, oath_call, parity, XOR and wiping.
-#include "crypto/aes.h"
 #include "crypto/block.h"
+
+#include "crypto/aes.h"
 #include "crypto/hmac_sha1.h"
 #include "libcrypto_oracle.h"
 #include "primitive_paths.h"

@@ -1,6 +1,7 @@
 // DES and triple DES: published known answers, the key parity bits, and libcrypto on random
 // keys and blocks.
 #include "crypto/des.h"
+
 #include "crypto/tdes.h"
 #include "libcrypto_oracle.h"
 #include "test_bytes.h"
