@@ -7,16 +7,16 @@
 
 namespace velotrix {
 
-class CStaticEx;
+class StaticText;
 class InputField;
 class ScreenBase;
 
 // A static text in the DefaultSectionLabel style, colour by its identifier's role.
-CStaticEx* addLabelText(ScreenBase& screen, const QString& text, QRect rect, int controlId);
+StaticText* addLabelText(ScreenBase& screen, const QString& text, QRect rect, int controlId);
 
 // An input field in the DefaultSectionTextField font over its own piece of the background,
 // named for assistive technology by its label.
-InputField* addInputField(ScreenBase& screen, QRect rect, int controlId, const CStaticEx& label);
+InputField* addInputField(ScreenBase& screen, QRect rect, int controlId, const StaticText& label);
 
 // A password row's field and the square of its reveal switch at the field's right end.
 struct RevealPlaces {

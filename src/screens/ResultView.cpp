@@ -1,8 +1,8 @@
 #include "screens/ResultView.h"
 
 #include "shell/ScreenRules.h"
-#include "ui/CStaticEx.h"
 #include "ui/CaptionPainting.h"
+#include "ui/StaticText.h"
 #include "ui/TitleBar.h"
 
 namespace velotrix {
@@ -13,7 +13,7 @@ namespace {
 // colourSlot, and given the background under it.
 void addRow(ScreenBase& screen, const QString& text, QRect rect, int controlId, StyleSlot slot,
             StyleSlot colourSlot) {
-    auto* row = new CStaticEx(text, rect, screen.client(), controlId);
+    auto* row = new StaticText(text, rect, screen.client(), controlId);
     screen.addControlBrush(controlId);
     const StyleCache& styles = screen.environment().styles;
     CaptionStyle style = captionStyleOf(styles, slot);
@@ -62,7 +62,7 @@ void ResultView::layoutScreen() {
 
     const SoftKeys keys = softKeysOf(m_content.softKeys);
     const int count = keys.right == 0 ? 1 : 2;
-    createCommandBar(count);
+    createSoftKeyBar(count);
     addCommand(keys.left, 0);
     if (count == 2) {
         addCommand(keys.right, 1);

@@ -1,13 +1,13 @@
 #include "shell/ScreenBase.h"
 
-#include "shell/CommandBar.h"
 #include "shell/ScreenRules.h"
 #include "shell/ScreenScrollBar.h"
 #include "shell/ScreenWindow.h"
-#include "ui/CStaticEx.h"
+#include "shell/SoftKeyBar.h"
 #include "ui/CaptionPainting.h"
 #include "ui/ControlIdentity.h"
 #include "ui/Pictures.h"
+#include "ui/StaticText.h"
 #include "ui/TitleBar.h"
 
 #include <QApplication>
@@ -107,18 +107,18 @@ void ScreenBase::setApplicationIcon() {
     }
 }
 
-void ScreenBase::createCommandBar(int count) {
-    delete m_commandBar;
-    m_commandBar = new CommandBar(count, m_env.catalogue, this);
+void ScreenBase::createSoftKeyBar(int count) {
+    delete m_softKeyBar;
+    m_softKeyBar = new SoftKeyBar(count, m_env.catalogue, this);
     const QSize client = m_env.clientSize;
-    m_commandBar->setGeometry(0, client.height(), client.width(), softKeyBarHeight(client.width()));
-    connect(m_commandBar, &CommandBar::commandTriggered, this,
+    m_softKeyBar->setGeometry(0, client.height(), client.width(), softKeyBarHeight(client.width()));
+    connect(m_softKeyBar, &SoftKeyBar::commandTriggered, this,
             [this](int commandId) { handleCommand(commandId); });
 }
 
 void ScreenBase::addCommand(int commandId, int index) {
-    if (m_commandBar != nullptr) {
-        m_commandBar->addCommand(commandId, index);
+    if (m_softKeyBar != nullptr) {
+        m_softKeyBar->addCommand(commandId, index);
     }
 }
 
@@ -142,7 +142,7 @@ bool ScreenBase::addControlBrush(int controlId) {
     }
     m_controlBrushes.emplace_back(controlId,
                                   buildControlBackground(m_backgroundBitmap, control->geometry()));
-    if (auto* text = qobject_cast<CStaticEx*>(control)) {
+    if (auto* text = qobject_cast<StaticText*>(control)) {
         colourStatic(*text);
     }
     return true;
@@ -157,7 +157,7 @@ QImage ScreenBase::controlBrush(int controlId) const {
     return {};
 }
 
-void ScreenBase::colourStatic(CStaticEx& control) const {
+void ScreenBase::colourStatic(StaticText& control) const {
     const int controlId = controlIdOf(control);
     CaptionStyle style = control.captionStyle();
     style.color = m_env.styles.color(staticColorRole(controlId));
@@ -302,13 +302,13 @@ void ScreenBase::closeEvent(QCloseEvent* event) {
 void ScreenBase::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_F1:
-        if (m_commandBar != nullptr) {
-            m_commandBar->press(0);
+        if (m_softKeyBar != nullptr) {
+            m_softKeyBar->press(0);
         }
         break;
     case Qt::Key_F2:
-        if (m_commandBar != nullptr) {
-            m_commandBar->press(1);
+        if (m_softKeyBar != nullptr) {
+            m_softKeyBar->press(1);
         }
         break;
     case Qt::Key_F5:

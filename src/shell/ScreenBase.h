@@ -19,8 +19,8 @@ class QScrollBar;
 
 namespace velotrix {
 
-class CStaticEx;
-class CommandBar;
+class StaticText;
+class SoftKeyBar;
 class ScreenScrollBar;
 class TitleBar;
 
@@ -45,9 +45,9 @@ public:
     const QImage& backgroundBitmap() const { return m_backgroundBitmap; }
 
     // Soft keys: count commands follow; index 0 is the left key, 1 the right one.
-    void createCommandBar(int count);
+    void createSoftKeyBar(int count);
     void addCommand(int commandId, int index);
-    CommandBar* commandBar() const { return m_commandBar; }
+    SoftKeyBar* softKeyBar() const { return m_softKeyBar; }
 
     // The title row across the top: height max(title font height, 28) + 6, the title picture
     // over the background with the icon of the image entry (or its built-in fallback).
@@ -60,7 +60,7 @@ public:
     // The brush registered for the control (the first one registered), or a null image.
     QImage controlBrush(int controlId) const;
     // The colour of the control's role, transparent background, and its registered brush.
-    void colourStatic(CStaticEx& control) const;
+    void colourStatic(StaticText& control) const;
 
     void setUpScrolling(int contentHeight);
     void showScrollBar();
@@ -94,6 +94,10 @@ public:
 protected:
     // Lays out the concrete screen's controls; called once, after the base initialisation.
     virtual void layoutScreen() {}
+    // Places the screen's own controls again after the client size changed; fonts, background,
+    // title bar and soft-key bar are already placed for the new size. Controls keep their
+    // state: nothing is built again.
+    virtual void relayoutScreen() {}
     // A soft key or the action key sent commandId.
     virtual void handleCommand(int /*commandId*/) {}
     // The device's action key: Next by default; menus open their selected entry.
@@ -114,7 +118,7 @@ private:
     ScreenId m_id;
     const ScreenEnvironment& m_env;
     QWidget* m_client;
-    CommandBar* m_commandBar = nullptr;
+    SoftKeyBar* m_softKeyBar = nullptr;
     ScreenScrollBar* m_scrollBar = nullptr;
     // Used only when the environment shares none.
     ScreenPictures m_ownPictures;

@@ -1,9 +1,9 @@
 #include "ui/AccessibleControls.h"
 
-#include "ui/CStaticEx.h"
 #include "ui/ChoiceEntry.h"
 #include "ui/ControlIdentity.h"
 #include "ui/InputField.h"
+#include "ui/StaticText.h"
 #include "ui/TitleBar.h"
 
 #include <QAccessibleWidget>
@@ -19,7 +19,7 @@ constexpr char passwordProperty[] = "velotrixPassword";
 // A caption drawn by the control itself: its name is the caption, unless one was given.
 class AccessibleStaticText : public QAccessibleWidget {
 public:
-    AccessibleStaticText(CStaticEx* control, QAccessible::Role role)
+    AccessibleStaticText(StaticText* control, QAccessible::Role role)
         : QAccessibleWidget(control, role) {}
 
     QString text(QAccessible::Text kind) const override {
@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    const QString& caption() const { return static_cast<const CStaticEx*>(widget())->text(); }
+    const QString& caption() const { return static_cast<const StaticText*>(widget())->text(); }
 };
 
 class AccessibleChoiceEntry : public AccessibleStaticText {
@@ -153,7 +153,7 @@ QAccessibleInterface* controlInterface(const QString& className, QObject* object
         return new AccessibleChoiceEntry(entry);
     if (auto* title = qobject_cast<TitleBar*>(object))
         return new AccessibleStaticText(title, QAccessible::Heading);
-    if (auto* text = qobject_cast<CStaticEx*>(object))
+    if (auto* text = qobject_cast<StaticText*>(object))
         return new AccessibleStaticText(text, QAccessible::StaticText);
     return nullptr;
 }

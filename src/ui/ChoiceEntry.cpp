@@ -9,7 +9,7 @@ namespace velotrix {
 
 ChoiceEntry::ChoiceEntry(const QString& text, QRect rect, QWidget* parent, int controlId,
                          const StyleCache& styles, Rgb borderColor)
-    : CStaticEx(text, rect, parent, controlId), m_borderColor(borderColor) {
+    : StaticText(text, rect, parent, controlId), m_borderColor(borderColor) {
     setCaptionStyle(captionStyleOf(styles, StyleSlot::Menu));
 }
 

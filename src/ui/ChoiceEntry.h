@@ -4,12 +4,12 @@
 #pragma once
 
 #include "custom/LabelStyle.h"
-#include "ui/CStaticEx.h"
+#include "ui/StaticText.h"
 #include "ui/StyleCache.h"
 
 namespace velotrix {
 
-class ChoiceEntry : public CStaticEx {
+class ChoiceEntry : public StaticText {
     Q_OBJECT
 
 public:

@@ -3,7 +3,7 @@
 namespace velotrix {
 
 TitleBar::TitleBar(const QString& text, QRect rect, QWidget* parent, const StyleCache& styles)
-    : CStaticEx(text, rect, parent, titleBarControlId) {
+    : StaticText(text, rect, parent, titleBarControlId) {
     setCaptionStyle(captionStyleOf(styles, StyleSlot::Title));
 }
 

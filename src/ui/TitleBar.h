@@ -2,14 +2,14 @@
 // the screen title right of the icon, in the DefaultSectionTitle style.
 #pragma once
 
-#include "ui/CStaticEx.h"
+#include "ui/StaticText.h"
 #include "ui/StyleCache.h"
 
 namespace velotrix {
 
 inline constexpr int titleBarControlId = 2000;
 
-class TitleBar : public CStaticEx {
+class TitleBar : public StaticText {
     Q_OBJECT
 
 public:

@@ -1,8 +1,8 @@
 #include "screens/ResultView.h"
 
 #include "ScreenDriver.h"
-#include "shell/CommandBar.h"
-#include "ui/CStaticEx.h"
+#include "shell/SoftKeyBar.h"
+#include "ui/StaticText.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,8 +49,8 @@ TEST_F(ResultViewTest, EachSoftKeySetShowsItsKeysAndEndsWithItsCodes) {
         QString caption;
         int keys = 0;
         driver.expect(ScreenId::ResultView, [&](ScreenBase& screen) {
-            caption = screen.commandBar()->softKey(c.index)->text();
-            keys = screen.commandBar()->commandAt(1) == 0 ? 1 : 2;
+            caption = screen.softKeyBar()->softKey(c.index)->text();
+            keys = screen.softKeyBar()->commandAt(1) == 0 ? 1 : 2;
             ScreenDriver::pressSoftKey(screen, c.index);
         });
         EXPECT_EQ(show(), c.endCode) << caption.toStdString();
@@ -141,7 +141,7 @@ TEST_F(ResultViewTest, EveryRowTakesTheColourOfItsRoleAndTheBottomRowTheBottomMe
                           {resultcontrol::bottom, colours[2].second, {}, {}}};
     driver.expect(ScreenId::ResultView, [&rows](ScreenBase& screen) {
         for (Row& row : rows) {
-            const auto* text = ScreenDriver::control<CStaticEx>(screen, row.controlId);
+            const auto* text = ScreenDriver::control<StaticText>(screen, row.controlId);
             ASSERT_NE(text, nullptr) << row.controlId;
             row.shown = text->captionStyle().color;
             row.font = text->captionStyle().font;

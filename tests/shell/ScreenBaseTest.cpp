@@ -1,7 +1,7 @@
 #include "shell/ScreenBase.h"
 
-#include "shell/CommandBar.h"
-#include "ui/CStaticEx.h"
+#include "shell/SoftKeyBar.h"
+#include "ui/StaticText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +31,7 @@ public:
 
 protected:
     void layoutScreen() override {
-        createCommandBar(2);
+        createSoftKeyBar(2);
         addCommand(command::back, 0);
         addCommand(command::next, 1);
     }
@@ -84,9 +84,9 @@ TEST_F(ScreenBaseTest, SoftKeysAndTheirKeysEndTheScreenWithTheCommandsCode) {
         int code;
     };
     const Case cases[] = {
-        {"tap left", [](SoftKeyScreen& s) { s.commandBar()->softKey(0)->click(); }, 1},
+        {"tap left", [](SoftKeyScreen& s) { s.softKeyBar()->softKey(0)->click(); }, 1},
         {"tap right",
-         [](SoftKeyScreen& s) { QTest::mouseClick(s.commandBar()->softKey(1), Qt::LeftButton); },
+         [](SoftKeyScreen& s) { QTest::mouseClick(s.softKeyBar()->softKey(1), Qt::LeftButton); },
          3},
         {"F1", [](SoftKeyScreen& s) { QTest::keyClick(&s, Qt::Key_F1); }, 1},
         {"F2", [](SoftKeyScreen& s) { QTest::keyClick(&s, Qt::Key_F2); }, 3},
@@ -109,7 +109,7 @@ TEST_F(ScreenBaseTest, EscapeLeavesTheScreenOpen) {
         QTest::keyClick(&screen, Qt::Key_Escape);
         QTimer::singleShot(0, &screen, [&] {
             openAfterKeys = screen.isVisible();
-            screen.commandBar()->press(0);
+            screen.softKeyBar()->press(0);
         });
     });
     EXPECT_TRUE(openAfterKeys);
@@ -123,10 +123,10 @@ TEST_F(ScreenBaseTest, SoftKeyCaptionsComeFromTheCatalogue) {
     screen.show();
     EXPECT_EQ(screen.objectName(), QStringLiteral("ResultView"));
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("VELOTRIX V3.1"));
-    ASSERT_NE(screen.commandBar()->softKey(1), nullptr);
-    EXPECT_EQ(screen.commandBar()->softKey(0)->text(), QStringLiteral("Retour"));
-    EXPECT_EQ(screen.commandBar()->softKey(1)->text(), QStringLiteral("Suivant"));
-    EXPECT_LT(screen.commandBar()->softKey(0)->x(), screen.commandBar()->softKey(1)->x());
+    ASSERT_NE(screen.softKeyBar()->softKey(1), nullptr);
+    EXPECT_EQ(screen.softKeyBar()->softKey(0)->text(), QStringLiteral("Retour"));
+    EXPECT_EQ(screen.softKeyBar()->softKey(1)->text(), QStringLiteral("Suivant"));
+    EXPECT_LT(screen.softKeyBar()->softKey(0)->x(), screen.softKeyBar()->softKey(1)->x());
     screen.done(0);
 }
 
@@ -150,7 +150,7 @@ TEST_F(ScreenBaseTest, SoftKeysShowTheirDesktopKeyBesideTheCataloguesCaption) {
     SoftKeyScreen screen(ScreenId::ResultView, *env);
     screen.show();
     for (const int index : {0, 1}) {
-        QPushButton* key = screen.commandBar()->softKey(index);
+        QPushButton* key = screen.softKeyBar()->softKey(index);
         ASSERT_NE(key, nullptr);
         EXPECT_EQ(key->text(),
                   catalogue.text(index == 0 ? TextKey::CommonTextBack : TextKey::CommonTextOK));
@@ -161,14 +161,14 @@ TEST_F(ScreenBaseTest, SoftKeysShowTheirDesktopKeyBesideTheCataloguesCaption) {
 
 TEST_F(ScreenBaseTest, KeysAppearWithTheLastCommandAndUnknownCommandsAddNothing) {
     ScreenBase screen(ScreenId::VelotrixView, *env);
-    screen.createCommandBar(3);
+    screen.createSoftKeyBar(3);
     screen.addCommand(9999, 0);
     screen.addCommand(command::exit, 1);
-    EXPECT_EQ(screen.commandBar()->softKey(0), nullptr);
+    EXPECT_EQ(screen.softKeyBar()->softKey(0), nullptr);
     screen.addCommand(command::done, 2);
-    EXPECT_EQ(screen.commandBar()->commandAt(0), command::exit);
-    EXPECT_EQ(screen.commandBar()->commandAt(1), command::done);
-    EXPECT_EQ(screen.commandBar()->softKey(0)->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(screen.softKeyBar()->commandAt(0), command::exit);
+    EXPECT_EQ(screen.softKeyBar()->commandAt(1), command::done);
+    EXPECT_EQ(screen.softKeyBar()->softKey(0)->text(), QStringLiteral("Exit"));
 }
 
 TEST_F(ScreenBaseTest, ACloseRequestEndsEveryOpenScreenFromTheTopDownWith5) {
@@ -289,8 +289,8 @@ TEST_F(ScreenBaseTest, StaticControlsGetTheirRoleColourAndTheBackgroundUnderThem
     ScreenBase screen(ScreenId::ResultView, *env);
     screen.show();
     auto* message =
-        new CStaticEx(QStringLiteral("m"), QRect(100, 10, 40, 20), screen.client(), 1057);
-    auto* label = new CStaticEx(QStringLiteral("l"), QRect(0, 40, 30, 20), screen.client(), 1000);
+        new StaticText(QStringLiteral("m"), QRect(100, 10, 40, 20), screen.client(), 1057);
+    auto* label = new StaticText(QStringLiteral("l"), QRect(0, 40, 30, 20), screen.client(), 1000);
     ASSERT_TRUE(screen.addControlBrush(1057));
     EXPECT_EQ(message->captionStyle().color, QColor(1, 2, 3));
     EXPECT_EQ(message->background().convertToFormat(QImage::Format_RGB32),
@@ -306,7 +306,7 @@ TEST_F(ScreenBaseTest, TheBrushTableHoldsEighteenControls) {
     ScreenBase screen(ScreenId::ResultView, *env);
     screen.show();
     for (int id = 1000; id < 1019; ++id) {
-        new CStaticEx(QString(), QRect(0, 0, 5, 5), screen.client(), id);
+        new StaticText(QString(), QRect(0, 0, 5, 5), screen.client(), id);
     }
     for (int id = 1000; id < 1018; ++id) {
         EXPECT_TRUE(screen.addControlBrush(id)) << id;
@@ -318,7 +318,7 @@ TEST_F(ScreenBaseTest, TheBrushTableHoldsEighteenControls) {
 TEST_F(ScreenBaseTest, ScrollingMovesTheControlsAndTheBarShowsThePosition) {
     ScreenBase screen(ScreenId::ProviderInfoView, *env);
     screen.show();
-    auto* row = new CStaticEx(QStringLiteral("r"), QRect(0, 200, 50, 20), screen.client(), 1000);
+    auto* row = new StaticText(QStringLiteral("r"), QRect(0, 200, 50, 20), screen.client(), 1000);
     screen.setUpScrolling(320 + 26);
     screen.showScrollBar();
     EXPECT_EQ(screen.scrollBar(), nullptr); // 26 taller does not scroll
@@ -345,7 +345,7 @@ TEST_F(ScreenBaseTest, ScrollingMovesTheControlsAndTheBarShowsThePosition) {
 TEST_F(ScreenBaseTest, EveryMoveOfTheBarMovesTheContentWithIt) {
     ScreenBase screen(ScreenId::ProviderInfoView, *env);
     screen.show();
-    auto* row = new CStaticEx(QStringLiteral("r"), QRect(0, 0, 50, 20), screen.client(), 1000);
+    auto* row = new StaticText(QStringLiteral("r"), QRect(0, 0, 50, 20), screen.client(), 1000);
     screen.setUpScrolling(1000); // page 346, line step 50, last position 655
     screen.showScrollBar();
     QScrollBar* bar = screen.scrollBar();

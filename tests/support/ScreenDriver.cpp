@@ -1,8 +1,8 @@
 #include "ScreenDriver.h"
 
-#include "shell/CommandBar.h"
-#include "ui/CStaticEx.h"
+#include "shell/SoftKeyBar.h"
 #include "ui/ControlIdentity.h"
+#include "ui/StaticText.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -110,8 +110,8 @@ void ScreenDriver::fail(const QString& why) {
 }
 
 void ScreenDriver::pressSoftKey(ScreenBase& screen, int index) {
-    if (screen.commandBar() != nullptr) {
-        screen.commandBar()->press(index);
+    if (screen.softKeyBar() != nullptr) {
+        screen.softKeyBar()->press(index);
     }
 }
 
@@ -154,7 +154,7 @@ QWidget* ScreenDriver::control(ScreenBase& screen, int controlId) {
 
 QString ScreenDriver::textOf(ScreenBase& screen, int controlId) {
     QWidget* widget = control(screen, controlId);
-    if (auto* text = qobject_cast<CStaticEx*>(widget)) {
+    if (auto* text = qobject_cast<StaticText*>(widget)) {
         return text->text();
     }
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {

@@ -1,11 +1,11 @@
 #include "ui/AccessibleControls.h"
 
 #include "custom/CustomCatalog.h"
-#include "ui/CStaticEx.h"
 #include "ui/ChoiceEntry.h"
 #include "ui/ControlIdentity.h"
 #include "ui/InputField.h"
 #include "ui/RevealToggle.h"
+#include "ui/StaticText.h"
 #include "ui/StyleCache.h"
 #include "ui/TitleBar.h"
 
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(AccessibleControlsTest, TextsAreReadAsTheirCaptionWithTheirRole) {
-    CStaticEx label(QStringLiteral("Serial number"), QRect(0, 30, 200, 20), &screen, 1001);
+    StaticText label(QStringLiteral("Serial number"), QRect(0, 30, 200, 20), &screen, 1001);
     TitleBar title(QStringLiteral("One-Time Password"), QRect(0, 0, 240, 28), &screen, styles);
     struct Case {
         QWidget* control;

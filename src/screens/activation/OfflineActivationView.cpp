@@ -2,9 +2,9 @@
 
 #include "platform/BuildSettings.h"
 #include "screens/FormControls.h"
+#include "screens/FormRows.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
-#include "screens/token/FormRows.h"
 #include "shell/Application.h"
 #include "store/ResultMessage.h"
 #include "store/TokenResult.h"
@@ -49,7 +49,7 @@ void OfflineActivationView::layoutScreen() {
         const OfflineRow& row = rows[index];
         const FormRow& place = places[index];
 
-        const CStaticEx* label =
+        const StaticText* label =
             addLabelText(*this, catalogue.label(row.label).text, place.label, row.labelId);
 
         const RevealPlaces split = revealPlaces(place.field);
@@ -66,7 +66,7 @@ void OfflineActivationView::layoutScreen() {
         m_fields[row.field] = field;
     }
 
-    createCommandBar(2);
+    createSoftKeyBar(2);
     addCommand(offlineOffersExit(m_app.document().onlineActivation.enabled, m_reactivation)
                    ? command::exit
                    : command::back,

@@ -73,7 +73,7 @@ void SelectActivationView::layoutChoice() {
     }
     drawSelection();
 
-    createCommandBar(2);
+    createSoftKeyBar(2);
     addCommand(choiceLeftCommand(m_reactivation), 0);
     addCommand(command::next, 1);
 }

@@ -2,8 +2,8 @@
 
 #include "screens/ResultView.h"
 #include "screens/customize/CustomizeMessages.h"
+#include "screens/customize/StepEvent.h"
 #include "shell/Application.h"
-#include "shell/StepEvent.h"
 
 #include <utility>
 
@@ -42,7 +42,7 @@ CustomizationDownloadView::CustomizationDownloadView(Application& app, QString a
 
 void CustomizationDownloadView::layoutScreen() {
     layoutMessageRows(*this, m_content);
-    createCommandBar(1);
+    createSoftKeyBar(1);
     addCommand(command::back, 0);
 
     // The first request goes out from the modal loop, once the wait is on screen.

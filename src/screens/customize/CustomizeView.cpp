@@ -1,10 +1,10 @@
 #include "screens/customize/CustomizeView.h"
 
 #include "screens/FormControls.h"
+#include "screens/FormRows.h"
 #include "screens/ResultView.h"
 #include "screens/customize/CustomizationDownloadView.h"
 #include "screens/customize/CustomizeMessages.h"
-#include "screens/token/FormRows.h"
 #include "shell/Application.h"
 #include "ui/InputField.h"
 #include "ui/TitleBar.h"
@@ -33,13 +33,13 @@ void CustomizeView::layoutScreen() {
     const std::vector<FormRow> rows =
         formRows(env.clientSize.width(), title->height(), env.styles.height(StyleSlot::Label),
                  env.styles.height(StyleSlot::TextField), 1);
-    const CStaticEx* prompt = addLabelText(*this, QString::fromLatin1(customizePromptText),
-                                           rows.front().label, customizecontrol::prompt);
+    const StaticText* prompt = addLabelText(*this, QString::fromLatin1(customizePromptText),
+                                            rows.front().label, customizecontrol::prompt);
     m_address = addInputField(*this, rows.front().field, customizecontrol::address, *prompt);
     m_address->setLengthLimit(maxAddressLength);
     m_address->setText(m_app.defaultProfileAddress());
 
-    createCommandBar(2);
+    createSoftKeyBar(2);
     addCommand(command::exit, 0);
     addCommand(command::next, 1);
 

@@ -3,9 +3,9 @@
 #include "screens/menus/IconMenuItem.h"
 #include "screens/menus/MenuIcons.h"
 #include "shell/Application.h"
-#include "ui/CStaticEx.h"
 #include "ui/CaptionPainting.h"
 #include "ui/ImageFiles.h"
+#include "ui/StaticText.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -77,14 +77,14 @@ void IconMenuView::layoutScreen() {
     m_grid = menuGrid(env.clientSize.width(), side, env.styles.height(StyleSlot::Title));
 
     const int labelHeight = env.styles.height(StyleSlot::BottomMessage) + bottomLabelPadding;
-    m_bottomLabel = new CStaticEx(
+    m_bottomLabel = new StaticText(
         QString(),
         QRect(0, env.clientSize.height() - labelHeight, env.clientSize.width(), labelHeight),
         client(), menuBottomLabelId);
     m_bottomLabel->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::BottomMessage));
     addControlBrush(menuBottomLabelId);
 
-    createCommandBar(2);
+    createSoftKeyBar(2);
     addCommand(m_leftSoftKey, 0);
     addCommand(command::next, 1);
 

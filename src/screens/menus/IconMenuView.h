@@ -15,7 +15,7 @@
 namespace velotrix {
 
 class Application;
-class CStaticEx;
+class StaticText;
 class IconMenuItem;
 
 // The control identifier of the bottom label; drawn in the bottom message colour.
@@ -88,7 +88,7 @@ private:
         Rgb framedBorder = 0;
     };
     std::vector<ItemPictures> m_pictures;
-    CStaticEx* m_bottomLabel = nullptr;
+    StaticText* m_bottomLabel = nullptr;
 };
 
 // Whether a sub-screen's end code means the system closed it: the close request then reaches

@@ -1,8 +1,8 @@
 #include "screens/menus/MenuScreens.h"
 
-#include "screens/activation/ProviderInfoView.h"
 #include "screens/activation/SelectActivationView.h"
-#include "screens/activation/SelectOnlineNewsView.h"
+#include "screens/info/ProviderInfoView.h"
+#include "screens/info/SelectOnlineNewsView.h"
 #include "screens/menus/TabBarView.h"
 #include "screens/menus/VelotrixAboutView.h"
 #include "screens/menus/VelotrixSettingsView.h"

@@ -2,15 +2,15 @@
 
 #include "platform/BuildSettings.h"
 #include "screens/FormControls.h"
+#include "screens/FormRows.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
 #include "screens/online/OnlineScreens.h"
-#include "screens/token/FormRows.h"
 #include "shell/Application.h"
 #include "store/ResultMessage.h"
-#include "ui/CStaticEx.h"
 #include "ui/InputField.h"
 #include "ui/RevealToggle.h"
+#include "ui/StaticText.h"
 #include "ui/TitleBar.h"
 
 namespace velotrix {
@@ -34,7 +34,7 @@ void OnlineActivationView::layoutScreen() {
     m_rowsTop = title->height();
     addRows(onlineRows(OnlineStage::Identifier, m_token));
 
-    createCommandBar(2);
+    createSoftKeyBar(2);
     addCommand(onlineOffersExit(m_app.document().offlineActivation.enabled, m_reactivation)
                    ? command::exit
                    : command::back,
@@ -59,8 +59,8 @@ void OnlineActivationView::addRows(const std::vector<OnlineRow>& rows) {
                  env.styles.height(StyleSlot::TextField), static_cast<int>(rows.size()));
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const OnlineRow& row = rows[index];
-        CStaticEx* label = addLabelText(*this, env.catalogue.label(row.label).text,
-                                        places[index].label, row.labelId);
+        StaticText* label = addLabelText(*this, env.catalogue.label(row.label).text,
+                                         places[index].label, row.labelId);
 
         const RevealPlaces split = revealPlaces(places[index].field);
         const bool masked = row.revealId != 0;

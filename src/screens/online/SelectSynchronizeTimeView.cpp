@@ -94,7 +94,7 @@ void SelectSynchronizeTimeView::layoutScreen() {
     m_date->setDate(QDate(tokenTime.year, tokenTime.month, tokenTime.day));
     m_time->setTime(QTime(tokenTime.hour, tokenTime.minute, tokenTime.second));
 
-    createCommandBar(2);
+    createSoftKeyBar(2);
     addCommand(command::back, 0);
     addCommand(command::next, 1);
 

@@ -10,7 +10,7 @@
 namespace velotrix {
 
 class Application;
-class CStaticEx;
+class StaticText;
 class ChoiceEntry;
 class TimeField;
 class TitleBar;
@@ -43,10 +43,10 @@ private:
     Application& m_app;
     SynchronizeTimeChoice m_choice;
     TitleBar* m_title = nullptr;
-    CStaticEx* m_sectionTitle = nullptr;
+    StaticText* m_sectionTitle = nullptr;
     ChoiceEntry* m_automatic = nullptr;
     ChoiceEntry* m_manual = nullptr;
-    CStaticEx* m_gmtTitle = nullptr;
+    StaticText* m_gmtTitle = nullptr;
     TimeField* m_date = nullptr;
     TimeField* m_time = nullptr;
 };

@@ -51,11 +51,11 @@ void EulaView::layoutScreen() {
     field->setPlainText(m_text.value_or(QString::fromLatin1(agreementMissingNotice)));
 
     if (m_text) {
-        createCommandBar(2);
+        createSoftKeyBar(2);
         addCommand(command::decline, 0);
         addCommand(command::accept, 1);
     } else {
-        createCommandBar(1);
+        createSoftKeyBar(1);
         addCommand(command::decline, 0);
     }
 }

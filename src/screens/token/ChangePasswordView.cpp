@@ -1,10 +1,10 @@
 #include "screens/token/ChangePasswordView.h"
 
 #include "screens/FormControls.h"
+#include "screens/FormRows.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
 #include "screens/token/ChangePasswordRules.h"
-#include "screens/token/FormRows.h"
 #include "shell/Application.h"
 #include "store/ResultMessage.h"
 #include "store/TokenSettings.h"
@@ -22,7 +22,7 @@ constexpr TextKey titleKey = TextKey::ChangePasswordViewTextTitle;
 constexpr ImageKey imageKey = ImageKey::VelotrixSettingsViewImageChangePassword;
 
 InputField* addPasswordField(ScreenBase& screen, QRect rect, int controlId,
-                             const CStaticEx& label) {
+                             const StaticText& label) {
     InputField* field = addInputField(screen, rect, controlId, label);
     field->setMasked(true);
     field->setLengthLimit(static_cast<int>(passwordWidth));
@@ -43,7 +43,7 @@ void ChangePasswordView::layoutScreen() {
     const CustomCatalog& catalogue = env.catalogue;
     const TitleBar* title = createTitleBar(catalogue.text(titleKey), catalogue.image(imageKey),
                                            catalogue.builtinPicture(imageKey));
-    createCommandBar(2);
+    createSoftKeyBar(2);
     addCommand(command::back, 0);
     addCommand(command::next, 1);
 
@@ -52,12 +52,12 @@ void ChangePasswordView::layoutScreen() {
                  env.styles.height(StyleSlot::TextField), 2);
     const FormRow& oldRow = rows[0];
     const FormRow& newRow = rows[1];
-    const CStaticEx* oldLabel = addLabelText(
+    const StaticText* oldLabel = addLabelText(
         *this, catalogue.label(LabelKey::ChangePasswordViewLabelOldPasswordSectionTitle).text,
         oldRow.label, changepasswordcontrol::oldLabel);
     m_oldField = addPasswordField(*this, oldRow.field, changepasswordcontrol::oldField, *oldLabel);
 
-    const CStaticEx* newLabel = addLabelText(
+    const StaticText* newLabel = addLabelText(
         *this, catalogue.label(LabelKey::ChangePasswordViewLabelNewPasswordSectionTitle).text,
         newRow.label, changepasswordcontrol::newLabel);
     // The reveal switch is a square at the right end of the new password's row.

@@ -3,16 +3,16 @@
 #include "online/Links.h"
 #include "online/ResultLinks.h"
 #include "screens/FormControls.h"
+#include "screens/FormRows.h"
 #include "screens/ResultPresentation.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
-#include "screens/token/FormRows.h"
 #include "screens/token/VelotrixInfoView.h"
 #include "shell/Application.h"
 #include "store/ResultMessage.h"
 #include "store/TokenSettings.h"
-#include "ui/CStaticEx.h"
 #include "ui/InputField.h"
+#include "ui/StaticText.h"
 #include "ui/TitleBar.h"
 
 #include <QStringList>
@@ -51,7 +51,7 @@ void EnterParametersView::layoutScreen() {
     const TitleBar* title =
         createTitleBar(catalogue.text(entries.title), catalogue.image(entries.image),
                        catalogue.builtinPicture(entries.image));
-    createCommandBar(2);
+    createSoftKeyBar(2);
     addCommand(command::back, 0);
     addCommand(command::next, 1);
 
@@ -75,8 +75,8 @@ void EnterParametersView::layoutScreen() {
         const CustomizationDocument& document = m_app.document();
         for (int index = 0; index < m_shownDataFields; ++index) {
             const FormRow& row = rows[static_cast<size_t>(index)];
-            CStaticEx* label = addLabelText(*this, catalogue.label(dataFieldLabelKey(index)).text,
-                                            row.label, enterparameterscontrol::dataLabel(index));
+            StaticText* label = addLabelText(*this, catalogue.label(dataFieldLabelKey(index)).text,
+                                             row.label, enterparameterscontrol::dataLabel(index));
             InputField* field =
                 addInputField(*this, row.field, enterparameterscontrol::dataField(index), *label);
             field->allowDigitsOnly();

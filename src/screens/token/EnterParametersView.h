@@ -15,7 +15,7 @@
 namespace velotrix {
 
 class Application;
-class CStaticEx;
+class StaticText;
 class InputField;
 struct GeneratedCode;
 
@@ -72,9 +72,9 @@ private:
     bool m_finished = false;
     bool m_closedBySystem = false;
     QString m_acceptedPassword;
-    CStaticEx* m_passwordLabel = nullptr;
+    StaticText* m_passwordLabel = nullptr;
     InputField* m_passwordField = nullptr;
-    std::vector<CStaticEx*> m_dataLabels;
+    std::vector<StaticText*> m_dataLabels;
     std::vector<InputField*> m_dataFields;
     int m_dataContentHeight = 0;
     QTimer m_focusTimer;

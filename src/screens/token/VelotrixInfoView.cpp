@@ -1,10 +1,10 @@
 #include "screens/token/VelotrixInfoView.h"
 
-#include "screens/token/FormRows.h"
+#include "screens/FormRows.h"
 #include "screens/token/TokenInfoText.h"
 #include "shell/Application.h"
-#include "ui/CStaticEx.h"
 #include "ui/CaptionPainting.h"
+#include "ui/StaticText.h"
 #include "ui/TitleBar.h"
 
 #include <QFontMetrics>
@@ -27,7 +27,7 @@ void VelotrixInfoView::layoutScreen() {
     const ImageKey image = ImageKey::VelotrixAboutViewImageVelotrixInfo;
     const TitleBar* title = createTitleBar(catalogue.text(TextKey::VelotrixInfoViewTextTitle),
                                            catalogue.image(image), catalogue.builtinPicture(image));
-    createCommandBar(1);
+    createSoftKeyBar(1);
     addCommand(command::done, 0);
 
     const QString text = tokenInfoText(m_info, m_app.tokenStore(), catalogue);
@@ -42,7 +42,7 @@ void VelotrixInfoView::layoutScreen() {
     const int height = std::max(env.clientSize.height() - top, needed.height());
     const QRect area(formSideMargin, top, width, height);
 
-    auto* control = new CStaticEx(text, area, client(), velotrixinfocontrol::text);
+    auto* control = new StaticText(text, area, client(), velotrixinfocontrol::text);
     control->setCaptionStyle(style);
     addControlBrush(velotrixinfocontrol::text);
     setUpScrolling(area.bottom() + 1 + textBottomMargin);

@@ -2,9 +2,9 @@
 #include "custom/CustomizationDocument.h"
 #include "screens/activation/ActivationChoice.h"
 #include "screens/activation/ChoiceSelection.h"
-#include "screens/activation/NewsEntries.h"
 #include "screens/activation/OfflineActivationForm.h"
-#include "screens/activation/ProviderInformation.h"
+#include "screens/info/NewsEntries.h"
+#include "screens/info/ProviderInformation.h"
 
 #include <gtest/gtest.h>
 #include <map>

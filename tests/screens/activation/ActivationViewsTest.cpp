@@ -7,7 +7,7 @@
 #include "screens/ResultView.h"
 #include "screens/activation/OfflineActivationView.h"
 #include "screens/activation/SelectActivationView.h"
-#include "shell/CommandBar.h"
+#include "shell/SoftKeyBar.h"
 #include "ui/ChoiceEntry.h"
 #include "ui/InputField.h"
 #include "ui/RevealToggle.h"
@@ -49,7 +49,7 @@ MintedToken mintToken(int activationFormat, int otpOptions = 0, const char* seri
 }
 
 int leftCommand(ScreenBase& screen) {
-    return screen.commandBar() == nullptr ? 0 : screen.commandBar()->commandAt(0);
+    return screen.softKeyBar() == nullptr ? 0 : screen.softKeyBar()->commandAt(0);
 }
 
 class ActivationViewsTest : public testing::Test {

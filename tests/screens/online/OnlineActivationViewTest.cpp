@@ -9,10 +9,10 @@
 #include "ScreenDriver.h"
 #include "platform/BuildSettings.h"
 #include "provider/DemoToken.h"
+#include "screens/FormRows.h"
 #include "screens/ResultView.h"
-#include "screens/token/FormRows.h"
 #include "shell/Application.h"
-#include "shell/CommandBar.h"
+#include "shell/SoftKeyBar.h"
 #include "store/ResultMessage.h"
 #include "ui/InputField.h"
 #include "ui/RevealToggle.h"
@@ -58,7 +58,7 @@ std::string successAnswer(const testing::MintedOnlineToken& token) {
 }
 
 int leftCommand(ScreenBase& screen) {
-    return screen.commandBar() == nullptr ? 0 : screen.commandBar()->commandAt(0);
+    return screen.softKeyBar() == nullptr ? 0 : screen.softKeyBar()->commandAt(0);
 }
 
 QString labelOf(ScreenBase& message) {
@@ -437,7 +437,7 @@ TEST_F(OnlineActivationViewTest, TheLeftKeyIsExitOnlyWithoutAWayBack) {
         ScreenDriver run;
         run.expect(ScreenId::OnlineActivationView, [&](ScreenBase& screen) {
             EXPECT_EQ(leftCommand(screen), c.left);
-            EXPECT_EQ(screen.commandBar()->commandAt(1), command::next);
+            EXPECT_EQ(screen.softKeyBar()->commandAt(1), command::next);
             ScreenDriver::pressKey(screen, Qt::Key_F1);
         });
         OnlineActivationView view(app());

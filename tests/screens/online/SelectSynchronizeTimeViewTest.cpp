@@ -9,7 +9,7 @@
 #include "ScreenDriver.h"
 #include "screens/ResultView.h"
 #include "shell/Application.h"
-#include "shell/CommandBar.h"
+#include "shell/SoftKeyBar.h"
 #include "ui/ChoiceEntry.h"
 #include "ui/TimeField.h"
 #include "ui/TitleBar.h"
@@ -99,7 +99,7 @@ protected:
             EXPECT_EQ(titleOf(waiting), autoTitle);
             EXPECT_EQ(ScreenDriver::textOf(waiting, resultcontrol::value),
                       QStringLiteral("Please wait..."));
-            EXPECT_EQ(waiting.commandBar()->commandAt(0), command::back);
+            EXPECT_EQ(waiting.softKeyBar()->commandAt(0), command::back);
             then(waiting);
         });
     }

@@ -5,7 +5,7 @@
 #include "AppFixture.h"
 #include "ScreenDriver.h"
 #include "screens/startup/AgreementText.h"
-#include "shell/CommandBar.h"
+#include "shell/SoftKeyBar.h"
 
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
@@ -37,9 +37,9 @@ TEST(EulaView, ShowsTheWholeFileReadOnlyBelowTheTitle) {
         EXPECT_EQ(box->geometry().right(), client.width() - 4);
         EXPECT_EQ(box->geometry().bottom(), client.height() - 4);
         EXPECT_GT(box->geometry().top(), 3);
-        ASSERT_NE(screen.commandBar(), nullptr);
-        EXPECT_EQ(screen.commandBar()->commandAt(0), command::decline);
-        EXPECT_EQ(screen.commandBar()->commandAt(1), command::accept);
+        ASSERT_NE(screen.softKeyBar(), nullptr);
+        EXPECT_EQ(screen.softKeyBar()->commandAt(0), command::decline);
+        EXPECT_EQ(screen.softKeyBar()->commandAt(1), command::accept);
         // Neither Enter nor the action key ends the screen.
         ScreenDriver::pressKey(screen, Qt::Key_Return);
         ScreenDriver::pressKey(screen, Qt::Key_F5);
@@ -60,9 +60,9 @@ TEST(EulaView, WithoutAnAgreementOnlyDeclineIsOffered) {
     driver.expect(ScreenId::EulaView, [](ScreenBase& screen) {
         EXPECT_EQ(ScreenDriver::textOf(screen, eulacontrol::text),
                   QString::fromLatin1(agreementMissingNotice));
-        ASSERT_NE(screen.commandBar(), nullptr);
-        EXPECT_EQ(screen.commandBar()->commandAt(0), command::decline);
-        EXPECT_EQ(screen.commandBar()->commandAt(1), 0);
+        ASSERT_NE(screen.softKeyBar(), nullptr);
+        EXPECT_EQ(screen.softKeyBar()->commandAt(0), command::decline);
+        EXPECT_EQ(screen.softKeyBar()->commandAt(1), 0);
         // The right key accepts nothing.
         ScreenDriver::pressSoftKey(screen, 1);
         ScreenDriver::pressKey(screen, Qt::Key_F2);

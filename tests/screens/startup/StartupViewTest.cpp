@@ -12,7 +12,7 @@
 #include "screens/startup/EulaView.h"
 #include "screens/startup/StartupRun.h"
 #include "shell/Application.h"
-#include "shell/CommandBar.h"
+#include "shell/SoftKeyBar.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,9 +42,9 @@ void nothing(ScreenBase& /*startup*/) {}
 ScreenDriver::Step message(const QString& label, int leftCommand) {
     return [label, leftCommand](ScreenBase& screen) {
         EXPECT_EQ(ScreenDriver::textOf(screen, resultcontrol::label), label);
-        ASSERT_NE(screen.commandBar(), nullptr);
-        EXPECT_EQ(screen.commandBar()->commandAt(0), leftCommand);
-        EXPECT_EQ(screen.commandBar()->commandAt(1), 0);
+        ASSERT_NE(screen.softKeyBar(), nullptr);
+        EXPECT_EQ(screen.softKeyBar()->commandAt(0), leftCommand);
+        EXPECT_EQ(screen.softKeyBar()->commandAt(1), 0);
         ScreenDriver::pressSoftKey(screen, 0);
     };
 }
@@ -196,8 +196,8 @@ TEST(Startup, SecondInstanceShowsOnlyWhyAndEnds) {
     QString shownReason;
     driver.expect(ScreenId::ResultView, [&](ScreenBase& screen) {
         shownReason = ScreenDriver::textOf(screen, resultcontrol::label);
-        ASSERT_NE(screen.commandBar(), nullptr);
-        EXPECT_EQ(screen.commandBar()->commandAt(0), command::exit);
+        ASSERT_NE(screen.softKeyBar(), nullptr);
+        EXPECT_EQ(screen.softKeyBar()->commandAt(0), command::exit);
         ScreenDriver::pressSoftKey(screen, 0);
     });
 
@@ -232,8 +232,8 @@ TEST(Startup, ExitOnTheActivationEndsTheProgramWithExitCodeFour) {
     ScreenDriver driver;
     driver.expect(ScreenId::StartupView, nothing)
         .expect(ScreenId::SelectActivationView, [](ScreenBase& screen) {
-            ASSERT_NE(screen.commandBar(), nullptr);
-            EXPECT_EQ(screen.commandBar()->commandAt(0), command::exit);
+            ASSERT_NE(screen.softKeyBar(), nullptr);
+            EXPECT_EQ(screen.softKeyBar()->commandAt(0), command::exit);
             ScreenDriver::pressSoftKey(screen, 0);
         });
 

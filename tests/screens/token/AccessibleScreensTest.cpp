@@ -6,7 +6,7 @@
 #include "screens/ResultView.h"
 #include "screens/token/ChangePasswordView.h"
 #include "screens/token/EnterParametersView.h"
-#include "shell/CommandBar.h"
+#include "shell/SoftKeyBar.h"
 #include "ui/ControlIdentity.h"
 #include "ui/RevealToggle.h"
 
@@ -88,7 +88,7 @@ const Node* nodeOf(const std::vector<Node>& nodes, const QWidget* widget) {
 
 void expectSoftKeysAreButtonsWithTheirCaptions(ScreenBase& screen, const std::vector<Node>& nodes) {
     for (int index = 0; index < softKeysShown; ++index) {
-        QPushButton* key = screen.commandBar()->softKey(index);
+        QPushButton* key = screen.softKeyBar()->softKey(index);
         if (key == nullptr)
             continue;
         const Node* node = nodeOf(nodes, key);

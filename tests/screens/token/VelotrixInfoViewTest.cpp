@@ -2,7 +2,7 @@
 
 #include "TokenScreenSupport.h"
 #include "screens/token/EnterParametersView.h"
-#include "ui/CStaticEx.h"
+#include "ui/StaticText.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST_F(VelotrixInfoViewTest, ATallTextScrollsWithTheScreenToSixPixelsBelowIt) {
     int textBottom = 0;
     int range = -1;
     driver.expect(ScreenId::VelotrixInfoView, [&](ScreenBase& screen) {
-        auto* area = ScreenDriver::control<CStaticEx>(screen, velotrixinfocontrol::text);
+        auto* area = ScreenDriver::control<StaticText>(screen, velotrixinfocontrol::text);
         text = area->text();
         textBottom = area->geometry().bottom() + 1;
         range = screen.scrolling().range();

@@ -8,8 +8,6 @@ class QObject;
 
 namespace velotrix {
 
-// WM_USER + 102 (0x466) on the device; a fixed user event type here.
-inline constexpr int downloadStepMessage = 0x400 + 102;
 inline const QEvent::Type downloadStepEventType = static_cast<QEvent::Type>(QEvent::User + 102);
 
 class DownloadStepEvent : public QEvent {

@@ -1,4 +1,4 @@
-#include "screens/activation/SelectOnlineNewsView.h"
+#include "screens/info/SelectOnlineNewsView.h"
 
 #include "screens/FormControls.h"
 #include "screens/ResultView.h"
@@ -62,7 +62,7 @@ void SelectOnlineNewsView::layoutScreen() {
     }
     drawSelection();
 
-    createCommandBar(2);
+    createSoftKeyBar(2);
     addCommand(command::back, 0);
     addCommand(command::next, 1);
 }

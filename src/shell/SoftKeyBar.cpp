@@ -1,4 +1,4 @@
-#include "shell/CommandBar.h"
+#include "shell/SoftKeyBar.h"
 
 #include "shell/ScreenRules.h"
 
@@ -42,14 +42,14 @@ private:
 
 } // namespace
 
-CommandBar::CommandBar(int count, const CustomCatalog& catalogue, QWidget* parent)
+SoftKeyBar::SoftKeyBar(int count, const CustomCatalog& catalogue, QWidget* parent)
     : QWidget(parent), m_catalogue(catalogue), m_count(count) {
     setObjectName(QStringLiteral("softKeyBar"));
     setAutoFillBackground(true);
     show();
 }
 
-void CommandBar::addCommand(int commandId, int index) {
+void SoftKeyBar::addCommand(int commandId, int index) {
     const auto caption = commandCaptionKey(commandId);
     if (caption) {
         m_items.push_back({commandId, m_catalogue.text(*caption)});
@@ -59,7 +59,7 @@ void CommandBar::addCommand(int commandId, int index) {
     }
 }
 
-void CommandBar::showSoftKeys() {
+void SoftKeyBar::showSoftKeys() {
     for (QPushButton* key : m_keys) {
         delete key;
     }
@@ -86,7 +86,7 @@ void CommandBar::showSoftKeys() {
     }
 }
 
-void CommandBar::placeSoftKeys() {
+void SoftKeyBar::placeSoftKeys() {
     // Each key takes half the bar, inside a 2-pixel margin: index 0 the left half.
     const int half = width() / 2;
     for (std::size_t index = 0; index < m_keys.size(); ++index) {
@@ -95,25 +95,25 @@ void CommandBar::placeSoftKeys() {
     }
 }
 
-void CommandBar::resizeEvent(QResizeEvent* /*event*/) {
+void SoftKeyBar::resizeEvent(QResizeEvent* /*event*/) {
     placeSoftKeys();
 }
 
-int CommandBar::commandAt(int index) const {
+int SoftKeyBar::commandAt(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= m_keys.size()) {
         return 0;
     }
     return m_items[static_cast<std::size_t>(index)].commandId;
 }
 
-QPushButton* CommandBar::softKey(int index) const {
+QPushButton* SoftKeyBar::softKey(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= m_keys.size()) {
         return nullptr;
     }
     return m_keys[static_cast<std::size_t>(index)];
 }
 
-bool CommandBar::press(int index) {
+bool SoftKeyBar::press(int index) {
     QPushButton* key = softKey(index);
     if (key == nullptr) {
         return false;

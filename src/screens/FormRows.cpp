@@ -1,4 +1,4 @@
-#include "screens/token/FormRows.h"
+#include "screens/FormRows.h"
 
 namespace velotrix {
 

@@ -13,12 +13,12 @@ class QPushButton;
 
 namespace velotrix {
 
-class CommandBar : public QWidget {
+class SoftKeyBar : public QWidget {
     Q_OBJECT
 
 public:
     // Visible, empty; the catalogue gives the captions and must outlive the bar.
-    CommandBar(int count, const CustomCatalog& catalogue, QWidget* parent);
+    SoftKeyBar(int count, const CustomCatalog& catalogue, QWidget* parent);
 
     // Appends the command with its catalogue caption; a number outside 1200 ... 1205 adds
     // nothing. When index + 1 is the count, the commands are shown as soft keys in the order

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "screens/activation/ChoiceSelection.h"
-#include "screens/activation/NewsEntries.h"
+#include "screens/info/NewsEntries.h"
 #include "shell/ScreenBase.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
-#include "screens/activation/ProviderInfoView.h"
+#include "screens/info/ProviderInfoView.h"
 
-#include "screens/activation/ProviderInformation.h"
+#include "screens/info/ProviderInformation.h"
 #include "shell/Application.h"
-#include "ui/CStaticEx.h"
+#include "ui/StaticText.h"
 #include "ui/TitleBar.h"
 
 #include <QFontMetrics>
@@ -38,11 +38,12 @@ void ProviderInfoView::layoutScreen() {
                           captionTextFlags(style.alignment) | Qt::TextWordWrap, text);
     const int height = std::max(env.clientSize.height() - top, needed.height());
 
-    auto* area = new CStaticEx(text, QRect(0, top, width, height), client(), providerTextControlId);
+    auto* area =
+        new StaticText(text, QRect(0, top, width, height), client(), providerTextControlId);
     area->setCaptionStyle(style);
     addControlBrush(providerTextControlId);
 
-    createCommandBar(1);
+    createSoftKeyBar(1);
     addCommand(command::done, 0);
 
     setUpScrolling(top + height + scrollEndMargin);

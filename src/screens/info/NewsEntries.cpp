@@ -1,4 +1,4 @@
-#include "screens/activation/NewsEntries.h"
+#include "screens/info/NewsEntries.h"
 
 #include "custom/CustomizationDocument.h"
 

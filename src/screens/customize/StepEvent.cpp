@@ -1,4 +1,4 @@
-#include "shell/StepEvent.h"
+#include "screens/customize/StepEvent.h"
 
 #include <QCoreApplication>
 

@@ -3,10 +3,10 @@
 #include "AppFixture.h"
 #include "ScreenDriver.h"
 #include "screens/ResultView.h"
-#include "screens/activation/ProviderInfoView.h"
-#include "screens/activation/ProviderInformation.h"
-#include "screens/activation/SelectOnlineNewsView.h"
-#include "shell/CommandBar.h"
+#include "screens/info/ProviderInfoView.h"
+#include "screens/info/ProviderInformation.h"
+#include "screens/info/SelectOnlineNewsView.h"
+#include "shell/SoftKeyBar.h"
 #include "ui/ChoiceEntry.h"
 #include "ui/TitleBar.h"
 
@@ -118,7 +118,7 @@ TEST_F(InformationViewsTest, NewsListOffersEntriesOneTwoAndFourAndOpensTheConfir
 TEST_F(InformationViewsTest, SingleNewsEntryIsConfirmedAtOnceWithoutTheList) {
     configureNews({3});
     driver.expect(ScreenId::SelectOnlineNewsView,
-                  [](ScreenBase& screen) { EXPECT_EQ(screen.commandBar(), nullptr); });
+                  [](ScreenBase& screen) { EXPECT_EQ(screen.softKeyBar(), nullptr); });
     driver.expect(ScreenId::ResultView, [&](ScreenBase& message) {
         EXPECT_EQ(ScreenDriver::textOf(message, resultcontrol::label), newsLabel(3));
         ScreenDriver::pressKey(message, Qt::Key_F5);
@@ -149,7 +149,7 @@ TEST_F(InformationViewsTest, WhatCannotBeOpenedIsShownWithItsAddressOrNumber) {
         failures.append(ScreenDriver::textOf(message, resultcontrol::label));
         EXPECT_EQ(ScreenDriver::textOf(message, titleBarControlId),
                   app().catalogue().label(LabelKey::VelotrixAboutViewLabelOnlineNewsMenu).text);
-        EXPECT_EQ(message.commandBar()->commandAt(0), command::back);
+        EXPECT_EQ(message.softKeyBar()->commandAt(0), command::back);
         ScreenDriver::pressSoftKey(message, 0);
     };
     driver.expect(ScreenId::SelectOnlineNewsView, [](ScreenBase& screen) {
@@ -181,7 +181,7 @@ TEST_F(InformationViewsTest, ProviderInformationShowsItsLinesAndEveryKeyClosesIt
         QString shown;
         run.expect(ScreenId::ProviderInfoView, [&](ScreenBase& screen) {
             shown = ScreenDriver::textOf(screen, providerTextControlId);
-            EXPECT_EQ(screen.commandBar()->commandAt(0), command::done);
+            EXPECT_EQ(screen.softKeyBar()->commandAt(0), command::done);
             ScreenDriver::pressKey(screen, Qt::Key_Escape);
             EXPECT_TRUE(screen.isVisible());
             ScreenDriver::pressKey(screen, key);

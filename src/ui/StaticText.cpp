@@ -1,4 +1,4 @@
-#include "ui/CStaticEx.h"
+#include "ui/StaticText.h"
 
 #include "ui/AccessibleControls.h"
 #include "ui/ControlIdentity.h"
@@ -7,7 +7,7 @@
 
 namespace velotrix {
 
-CStaticEx::CStaticEx(const QString& text, QRect rect, QWidget* parent, int controlId)
+StaticText::StaticText(const QString& text, QRect rect, QWidget* parent, int controlId)
     : QWidget(parent), m_text(text) {
     useAccessibleControls();
     setControlId(*this, controlId);
@@ -16,26 +16,26 @@ CStaticEx::CStaticEx(const QString& text, QRect rect, QWidget* parent, int contr
     show();
 }
 
-void CStaticEx::setText(const QString& text) {
+void StaticText::setText(const QString& text) {
     m_text = text;
     update();
 }
 
-void CStaticEx::setBackground(const QImage& background) {
+void StaticText::setBackground(const QImage& background) {
     m_background = background;
     update();
 }
 
-void CStaticEx::setCaptionStyle(const CaptionStyle& style) {
+void StaticText::setCaptionStyle(const CaptionStyle& style) {
     m_style = style;
     update();
 }
 
-QRect CStaticEx::textRect() const {
+QRect StaticText::textRect() const {
     return rect();
 }
 
-void CStaticEx::paintEvent(QPaintEvent* /*event*/) {
+void StaticText::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     paintCaption(painter, rect(), m_background, textRect(), m_text, m_style);
 }

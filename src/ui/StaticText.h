@@ -11,12 +11,12 @@
 
 namespace velotrix {
 
-class CStaticEx : public QWidget {
+class StaticText : public QWidget {
     Q_OBJECT
 
 public:
     // A visible child of parent at rect (parent's client coordinates), found by controlId.
-    CStaticEx(const QString& text, QRect rect, QWidget* parent, int controlId);
+    StaticText(const QString& text, QRect rect, QWidget* parent, int controlId);
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);

@@ -1,4 +1,4 @@
-#include "screens/activation/ProviderInformation.h"
+#include "screens/info/ProviderInformation.h"
 
 #include "shell/Application.h"
 
