@@ -29,7 +29,6 @@ bool load(CurlLibrary& curl) {
                        library->bind("curl_multi_add_handle", curl.multi_add_handle) &&
                        library->bind("curl_multi_remove_handle", curl.multi_remove_handle) &&
                        library->bind("curl_multi_perform", curl.multi_perform) &&
-                       library->bind("curl_multi_wait", curl.multi_wait) &&
                        library->bind("curl_multi_poll", curl.multi_poll) &&
                        library->bind("curl_multi_wakeup", curl.multi_wakeup) &&
                        library->bind("curl_multi_info_read", curl.multi_info_read) &&

@@ -22,7 +22,6 @@ struct CurlLibrary {
     CURLMcode (*multi_add_handle)(CURLM*, CURL*);
     CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
     CURLMcode (*multi_perform)(CURLM*, int*);
-    CURLMcode (*multi_wait)(CURLM*, curl_waitfd*, unsigned int, int, int*);
     CURLMcode (*multi_poll)(CURLM*, curl_waitfd*, unsigned int, int, int*);
     CURLMcode (*multi_wakeup)(CURLM*);
     CURLMsg* (*multi_info_read)(CURLM*, int*);
