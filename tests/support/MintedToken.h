@@ -1,5 +1,5 @@
-// Tokens for the store tests: minted with the provider library, so that the codes the token
-// operations compute can be checked by the provider's own verification.
+// Tokens for the store, online and screen tests: minted with the provider library, so that the
+// codes the token operations compute can be checked by the provider's own verification.
 #pragma once
 
 #include "provider/StaticVectorBuilder.h"
