@@ -105,9 +105,7 @@ Codes mintCodes(const StaticVectorFields& f, bool twoParts, const Block& half1 =
     return codes;
 }
 
-std::string codeText(const Block& part, bool decimal) {
-    return decimal ? model::decimal20(part) : toHex(part);
-}
+using model::codeText;
 
 Record filled(uint8_t value) {
     Record r;
@@ -153,15 +151,12 @@ int activateOffline(const std::string& svText, const std::string& serial, const 
 std::string buildActivationData(const StaticVectorFields& f, const Codes& codes, bool decimal,
                                 std::string_view activationPassword = kActivationPassword,
                                 std::string_view serialHex = kSerialHex) {
-    const Key16 transport = model::transportKey(activationPassword);
-    Record svRecord = f.bytes();
-    putBytes(svRecord, sv::kStaticSecret, oracle::tdesEncryptEcb(transport, f.staticSecret));
-    std::string data = toHex(svRecord) + std::string(serialHex);
-    data += codeText(oracle::tdesEncrypt(transport, codes.part1), decimal);
+    std::vector<Block> parts{codes.part1};
     if (codes.part2) {
-        data += codeText(oracle::tdesEncrypt(transport, *codes.part2), decimal);
+        parts.push_back(*codes.part2);
     }
-    return data;
+    return model::activationData(f.bytes(), serialHex, model::transportKey(activationPassword),
+                                 parts, decimal);
 }
 
 // ---- Accepted activations, every format ------------------------------------------------------

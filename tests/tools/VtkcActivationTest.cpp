@@ -1,8 +1,8 @@
 // activate-offline, activate-online and activate-ex: argument handling, and whole activations
 // with codes and activation data minted by an independent model on libcrypto.
 #include "case_name.h"
+#include "expected_codes.h"
 #include "test_records.h"
-#include "token_oracle.h"
 #include "vtkc/vtkc.h"
 #include "vtkc_runner.h"
 

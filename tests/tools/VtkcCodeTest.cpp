@@ -1,8 +1,8 @@
 // response and signature on a token whose secrets are enciphered under a known key text; the
 // expected one-time passwords come from an independent model on libcrypto.
 #include "case_name.h"
+#include "expected_codes.h"
 #include "test_records.h"
-#include "token_oracle.h"
 #include "vtkc/vtkc.h"
 #include "vtkc_runner.h"
 

@@ -195,4 +195,20 @@ Block mintCodePart(const Key16& staticSecret, const Block& secretHalf, const Blo
     return oracle::tdesEncrypt(staticSecret, oracle::xorBlocks(secretHalf, mask));
 }
 
+std::string codeText(const Block& part, bool decimal) {
+    return decimal ? decimal20(part) : toHex(part);
+}
+
+std::string activationData(const Record& svInClear, std::string_view serialHex,
+                           const Key16& transport, std::span<const Block> codeParts, bool decimal) {
+    Record travelling = svInClear;
+    putBytes(travelling, sv::kStaticSecret,
+             oracle::tdesEncryptEcb(transport, getBytes<16>(svInClear, sv::kStaticSecret)));
+    std::string data = toHex(travelling) + std::string(serialHex);
+    for (const Block& part : codeParts) {
+        data += codeText(oracle::tdesEncrypt(transport, part), decimal);
+    }
+    return data;
+}
+
 } // namespace vtest::model

@@ -1,11 +1,14 @@
 #pragma once
-// The token family's own rules (password key, check values, sealed secrets, activation codes),
-// computed from their definitions with the libcrypto oracle, independently of the engine.
+// The token family's own rules (password key, check values, sealed secrets, activation codes
+// and activation data), computed from their definitions with the libcrypto oracle,
+// independently of the engine and of the provider library. Both sides of an activation are
+// here: the code a provider mints is the one a token checks.
 
 #include "token_records.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,5 +58,12 @@ std::string decimal20(const Block& block);
 Key16 transportKey(std::string_view activationPassword);
 // The code part C for which the token derives the secret half D: decrypt(C) XOR Q = D.
 Block mintCodePart(const Key16& staticSecret, const Block& secretHalf, const Block& mask);
+// A code part as the user types it: 16 hexadecimal or 20 decimal characters.
+std::string codeText(const Block& part, bool decimal);
+// Online activation data: the SV with its static secret enciphered under the transport key,
+// the serial digits as hexadecimal ASCII, then every code part enciphered under the transport
+// key, as codeText gives it.
+std::string activationData(const Record& svInClear, std::string_view serialHex,
+                           const Key16& transport, std::span<const Block> codeParts, bool decimal);
 
 } // namespace vtest::model

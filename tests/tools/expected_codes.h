@@ -1,20 +1,18 @@
-// An independent model (on OpenSSL's libcrypto) of what the provider side computes: activation
-// codes, activation data and the simplest one-time passwords, for end-to-end tests of vtkc.
+// What vtkc should accept and print for the test records, minted and computed with the token
+// model (tests/support/token_model): activation codes, activation data and the simplest
+// one-time passwords.
 #pragma once
 
 #include "test_records.h"
+#include "token_records.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
 namespace vtkc::test {
 
-using Block = std::array<uint8_t, 8>;
-using Key16 = std::array<uint8_t, 16>;
-
-// Two-key triple DES (EDE) on one block.
-Block tdesEncrypt(const Key16& key, const Block& in);
+using vtest::Block;
+using vtest::Key16;
 
 // The first 16 bytes of SHA-1 over the activation password.
 Key16 transportKey(const std::string& activationPassword);
@@ -31,7 +29,8 @@ std::string activationData(const Record& sv, const std::string& serialDigits,
                            const Block& secretHalf, const std::string& activationPassword);
 
 // The response of an application with EVENT_USED | IV_L_USED, decimal output of six
-// characters, single DES under the first token secret half, no host code, no check character.
+// characters, single DES under the first token secret half, no host code, no check character,
+// for the counter value it uses (the stored one plus one).
 std::string eventResponse(const Block& secretHalf, uint32_t counter);
 
 // The response of an application with LT_TI_USED only (time step 8 s), decimal output of six
