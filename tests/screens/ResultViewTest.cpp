@@ -160,7 +160,7 @@ TEST_F(ResultViewTest, SelfClosingEndsAsBackAndNeverAtZeroSeconds) {
     content.softKeys = SoftKeySet::BackNext;
     content.selfClosing = true;
     content.displayMilliseconds = 50;
-    driver.expect(ScreenId::ResultView, [](ScreenBase&) {});
+    driver.expectWaiting(ScreenId::ResultView, [](ScreenBase&) {});
     EXPECT_EQ(show(), endcode::back);
 
     content.displayMilliseconds = 0;

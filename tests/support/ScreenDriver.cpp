@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
 namespace velotrix::test {
 
@@ -22,10 +21,21 @@ QString nameOf(ScreenId id) {
     return QString::fromLatin1(screenIdName(id));
 }
 
+// Properties of a screen the driver has seen: its step has run, and that step lets it wait.
+constexpr const char* drivenProperty = "driven";
+constexpr const char* stepRunProperty = "driverStepRun";
+constexpr const char* waitsProperty = "driverStepWaits";
+
+constexpr int tickMilliseconds = 100;
+
 } // namespace
 
-ScreenDriver::ScreenDriver(int watchdogMilliseconds) : m_watchdog(watchdogMilliseconds) {
+ScreenDriver::ScreenDriver(int settleMilliseconds, int watchdogMilliseconds)
+    : m_settle(settleMilliseconds), m_watchdog(watchdogMilliseconds) {
     qApp->installEventFilter(this);
+    connect(&m_tick, &QTimer::timeout, this, &ScreenDriver::checkTopScreen);
+    m_tick.start(tickMilliseconds);
+    m_idleSince.start();
 }
 
 ScreenDriver::~ScreenDriver() {
@@ -33,7 +43,15 @@ ScreenDriver::~ScreenDriver() {
 }
 
 ScreenDriver& ScreenDriver::expect(ScreenId id, Step step) {
-    m_steps.push_back({id, std::move(step)});
+    return queue(id, std::move(step), false);
+}
+
+ScreenDriver& ScreenDriver::expectWaiting(ScreenId id, Step step) {
+    return queue(id, std::move(step), true);
+}
+
+ScreenDriver& ScreenDriver::queue(ScreenId id, Step step, bool waits) {
+    m_steps.push_back({id, std::move(step), waits});
     return *this;
 }
 
@@ -57,8 +75,8 @@ bool ScreenDriver::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
         auto* screen = qobject_cast<ScreenBase*>(watched);
         // Every screen is a child widget of the one window; a Show of a screen is its own.
-        if (screen != nullptr && !screen->property("driven").toBool()) {
-            screen->setProperty("driven", true);
+        if (screen != nullptr && !screen->property(drivenProperty).toBool()) {
+            screen->setProperty(drivenProperty, true);
             screenShown(*screen);
         }
     }
@@ -73,36 +91,51 @@ void ScreenDriver::screenShown(ScreenBase& screen) {
     });
 
     if (m_steps.empty() || m_steps.front().id != id) {
-        fail(QStringLiteral("unexpected screen %1%2")
-                 .arg(nameOf(id),
-                      m_steps.empty()
-                          ? QString()
-                          : QStringLiteral(" (expected %1)").arg(nameOf(m_steps.front().id))));
+        fail(QStringLiteral("unexpected screen %1 came up; expected %2")
+                 .arg(nameOf(id), m_steps.empty() ? QStringLiteral("none, every step had run")
+                                                  : nameOf(m_steps.front().id)));
         QTimer::singleShot(0, this, [] { closeAll(); });
         return;
     }
-    Step step = std::move(m_steps.front().step);
+    Expected expected = std::move(m_steps.front());
     m_steps.pop_front();
+    screen.setProperty(waitsProperty, expected.waits);
 
     QPointer<ScreenBase> guarded(&screen);
     // Runs inside the screen's modal loop, once the show is complete.
-    QTimer::singleShot(0, this, [this, guarded, step = std::move(step)] {
+    QTimer::singleShot(0, this, [guarded, step = std::move(expected.step)] {
         if (ScreenBase* shown = guarded.data()) {
             step(*shown);
         }
-        if (const ScreenBase* open = guarded.data(); open == nullptr || !open->isVisible()) {
-            return;
+        if (ScreenBase* open = guarded.data()) {
+            open->setProperty(stepRunProperty, true);
         }
-        // A step that leaves its screen open must let it end on its own within the watchdog
-        // (a self-closing message, a worker), or the test fails.
-        QTimer::singleShot(m_watchdog, this, [this, guarded] {
-            const ScreenBase* open = guarded.data();
-            if (open != nullptr && open->isVisible() && ScreenBase::openScreens().back() == open) {
-                fail(QStringLiteral("watchdog: %1 stayed open").arg(nameOf(open->screenId())));
-                closeAll();
-            }
-        });
     });
+}
+
+void ScreenDriver::checkTopScreen() {
+    const auto& open = ScreenBase::openScreens();
+    ScreenBase* top = open.empty() ? nullptr : open.back();
+    const bool idle = top != nullptr && top == m_idleScreen.data() && top->isVisible() &&
+                      top->property(stepRunProperty).toBool();
+    if (!idle) {
+        // Something moved (a screen came up or ended) or a step still runs: the clock restarts.
+        m_idleScreen = top;
+        m_idleSince.restart();
+        return;
+    }
+    const bool waits = top->property(waitsProperty).toBool();
+    const int allowed = waits ? m_watchdog : m_settle;
+    if (m_idleSince.elapsed() <= allowed) {
+        return;
+    }
+    fail(QStringLiteral("%1 stayed open %2 ms after its step%3 with nothing new shown; expected %4")
+             .arg(nameOf(top->screenId()), QString::number(allowed),
+                  waits ? QStringLiteral(" (watchdog)") : QString(),
+                  m_steps.empty() ? QStringLiteral("it to end, every step had run")
+                                  : nameOf(m_steps.front().id)));
+    m_idleSince.restart();
+    closeAll();
 }
 
 void ScreenDriver::fail(const QString& why) {

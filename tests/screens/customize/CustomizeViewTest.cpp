@@ -67,7 +67,7 @@ Outcome runCustomize(
             ScreenDriver::pressSoftKey(screen, 0);
         }
     });
-    driver.expect(ScreenId::CustomizationDownloadView, std::move(downloadStep));
+    driver.expectWaiting(ScreenId::CustomizationDownloadView, std::move(downloadStep));
     if (messageExpected) {
         driver.expect(ScreenId::ResultView, [&](ScreenBase& screen) {
             outcome.label = ScreenDriver::textOf(screen, resultcontrol::label);
@@ -187,7 +187,7 @@ TEST(CustomizeAgainTest, RemovingTheInstalledDocumentOffersTheDownloadAtTheNextS
                     preset = ScreenDriver::textOf(screen, customizecontrol::address);
                     ScreenDriver::pressSoftKey(screen, 1);
                 })
-        .expect(ScreenId::CustomizationDownloadView, [](ScreenBase&) {})
+        .expectWaiting(ScreenId::CustomizationDownloadView, [](ScreenBase&) {})
         .expectAndPress(ScreenId::ResultView, 0)
         .expect(ScreenId::TabBarView, [](ScreenBase& home) { home.endScreen(endcode::left); });
     const auto homeStandIn = [](Application& app, QWidget* parent) {

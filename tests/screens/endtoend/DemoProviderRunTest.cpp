@@ -185,7 +185,7 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
                     ScreenDriver::typeInto(screen, customizecontrol::address, profileAddress);
                     ScreenDriver::pressSoftKey(screen, 1);
                 })
-        .expect(ScreenId::CustomizationDownloadView, [](ScreenBase&) {})
+        .expectWaiting(ScreenId::CustomizationDownloadView, [](ScreenBase&) {})
         .expect(ScreenId::ResultView,
                 [&](ScreenBase& message) {
                     downloadOutcome = ScreenDriver::textOf(message, resultcontrol::value);
@@ -217,7 +217,7 @@ TEST(DemoProviderRun, FirstStartCustomizesActivatesOnlineAndTheBankAcceptsTheCod
                     ScreenDriver::typeInto(screen, onlinecontrol::passwordField, localPassword);
                     ScreenDriver::pressKey(screen, Qt::Key_F5);
                 })
-        .expect(ScreenId::ResultView, [](ScreenBase&) {}) // waiting; the worker ends it
+        .expectWaiting(ScreenId::ResultView, [](ScreenBase&) {}) // the worker ends it
         // Then the applications menu, before the home screen shows.
         .expect(ScreenId::VelotrixView,
                 [&](ScreenBase& menu) {

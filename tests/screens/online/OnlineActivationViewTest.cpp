@@ -98,8 +98,8 @@ protected:
         EXPECT_TRUE(run.failures().isEmpty()) << run.failures().join(u'\n').toStdString();
     }
     // The waiting screen as the exchange shows it; the worker ends it.
-    void expectWaiting(ScreenDriver& run, std::function<void()> afterwards) {
-        run.expect(ScreenId::ResultView, [this, afterwards](ScreenBase& waiting) {
+    void expectPleaseWait(ScreenDriver& run, std::function<void()> afterwards) {
+        run.expectWaiting(ScreenId::ResultView, [this, afterwards](ScreenBase& waiting) {
             EXPECT_EQ(waiting.findChild<TitleBar*>()->text(),
                       catalogue().text(TextKey::OnlineActivationViewTextTitle));
             EXPECT_EQ(ScreenDriver::textOf(waiting, resultcontrol::value),
@@ -130,7 +130,7 @@ TEST_F(OnlineActivationViewTest, ActivatesFromTheServersDataAndStoresUserAndIden
         ScreenDriver::typeInto(screen, onlinecontrol::identifierField, QStringLiteral("123456789"));
         ScreenDriver::pressKey(screen, Qt::Key_F5);
     });
-    expectWaiting(run, [] {
+    expectPleaseWait(run, [] {
         OnlineActivationView* view = activationView();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->stage(), OnlineStage::Activation);
@@ -217,7 +217,7 @@ TEST_F(OnlineActivationViewTest, ATokenWithoutPasswordUsesTheDefaultOne) {
         ScreenDriver::typeInto(screen, onlinecontrol::identifierField, QStringLiteral("4711"));
         ScreenDriver::pressSoftKey(screen, 1);
     });
-    expectWaiting(run, [this] {
+    expectPleaseWait(run, [this] {
         OnlineActivationView* view = activationView();
         ASSERT_NE(view, nullptr);
         EXPECT_FALSE(shown(*view, onlinecontrol::passwordField));
@@ -291,7 +291,7 @@ TEST_F(OnlineActivationViewTest, AFailedExchangeShowsItsMessageAndKeepsTheIdenti
             ScreenDriver::pressSoftKey(screen, 1);
         });
         if (!c.identifier.isEmpty()) {
-            run.expect(ScreenId::ResultView, [](ScreenBase&) {});
+            run.expectWaiting(ScreenId::ResultView, [](ScreenBase&) {});
         }
         run.expect(ScreenId::ResultView, [&](ScreenBase& message) {
             EXPECT_EQ(labelOf(message), c.message);
@@ -354,7 +354,7 @@ TEST_F(OnlineActivationViewTest, TheShiftIsTakenWhenTheAnswerArrives) {
         ScreenDriver::typeInto(screen, onlinecontrol::identifierField, QStringLiteral("4711"));
         ScreenDriver::pressSoftKey(screen, 1);
     });
-    expectWaiting(run, [] {
+    expectPleaseWait(run, [] {
         OnlineActivationView* view = activationView();
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->stage(), OnlineStage::Activation);
@@ -379,11 +379,12 @@ TEST_F(OnlineActivationViewTest, BackWhileWaitingDiscardsTheLateAnswer) {
     server.hold();
 
     ScreenDriver run;
-    run.expect(ScreenId::OnlineActivationView, [](ScreenBase& screen) {
+    // The screen waits below while the late answer is turned away.
+    run.expectWaiting(ScreenId::OnlineActivationView, [](ScreenBase& screen) {
         ScreenDriver::typeInto(screen, onlinecontrol::identifierField, QStringLiteral("4711"));
         ScreenDriver::pressSoftKey(screen, 1);
     });
-    run.expect(ScreenId::ResultView, [&](ScreenBase& waiting) {
+    run.expectWaiting(ScreenId::ResultView, [&](ScreenBase& waiting) {
         ASSERT_TRUE(test::waitUntil([&] { return server.targets().size() == 1; }));
         test::afterEnd(waiting, [&] {
             server.release();
@@ -402,7 +403,7 @@ TEST_F(OnlineActivationViewTest, BackWhileWaitingDiscardsTheLateAnswer) {
         });
         ScreenDriver::pressSoftKey(waiting, 0);
     });
-    expectWaiting(run, [&] {
+    expectPleaseWait(run, [&] {
         OnlineActivationView* view = activationView();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->stage(), OnlineStage::Activation);

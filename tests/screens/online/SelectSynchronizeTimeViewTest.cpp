@@ -93,9 +93,9 @@ protected:
     std::string timeAnswer(int64_t serverTime) {
         return "SERVERTIME=" + std::to_string(serverTime) + ";";
     }
-    void expectWaiting(
+    void expectPleaseWait(
         ScreenDriver& run, ScreenDriver::Step then = [](ScreenBase&) {}) {
-        run.expect(ScreenId::ResultView, [then](ScreenBase& waiting) {
+        run.expectWaiting(ScreenId::ResultView, [then](ScreenBase& waiting) {
             EXPECT_EQ(titleOf(waiting), autoTitle);
             EXPECT_EQ(ScreenDriver::textOf(waiting, resultcontrol::value),
                       QStringLiteral("Please wait..."));
@@ -144,7 +144,7 @@ TEST_F(SelectSynchronizeTimeViewTest, AutomaticStoresTheServersShiftWithoutLimit
                 ScreenDriver::pressKey(screen, Qt::Key_F5);
             }
         });
-        expectWaiting(run);
+        expectPleaseWait(run);
 
         SelectSynchronizeTimeView view(app());
         EXPECT_EQ(view.exec(), endcode::back);
@@ -175,7 +175,7 @@ TEST_F(SelectSynchronizeTimeViewTest, AFailedAutomaticSynchronisationKeepsTheShi
         pointAtServer(c.unreachable ? test::unusedLoopbackPort() : server.port());
         ScreenDriver run;
         run.expectAndKey(ScreenId::SelectSynchronizeTimeView, Qt::Key_F5);
-        expectWaiting(run);
+        expectPleaseWait(run);
         run.expect(ScreenId::ResultView, [&](ScreenBase& message) {
             EXPECT_EQ(ScreenDriver::textOf(message, resultcontrol::label),
                       catalogue().text(c.message));
@@ -201,8 +201,10 @@ TEST_F(SelectSynchronizeTimeViewTest, TheActionKeyWhileWaitingDiscardsTheLateAns
     server.setAnswer(timeAnswer(now() + 500));
     server.hold();
     ScreenDriver run;
-    run.expectAndKey(ScreenId::SelectSynchronizeTimeView, Qt::Key_F5);
-    expectWaiting(run, [&](ScreenBase& waiting) {
+    // The screen waits below while the late answer is turned away.
+    run.expectWaiting(ScreenId::SelectSynchronizeTimeView,
+                      [](ScreenBase& screen) { ScreenDriver::pressKey(screen, Qt::Key_F5); });
+    expectPleaseWait(run, [&](ScreenBase& waiting) {
         ASSERT_TRUE(test::waitUntil([&] { return server.targets().size() == 1; }));
         test::afterEnd(waiting, [&] {
             server.release();
