@@ -1,17 +1,14 @@
 #include "screens/MessageContent.h"
 
+#include "ui/FormRows.h"
+
 #include <algorithm>
 #include <array>
 
 namespace velotrix {
 
-namespace {
-constexpr int rowGap = 3;
-constexpr int bottomPadding = 6;
-} // namespace
-
 MessageRows messageRows(QSize client, int titleBarHeight, int textMessageHeight, bool hostCode) {
-    const int bottomHeight = textMessageHeight + bottomPadding;
+    const int bottomHeight = textMessageHeight + rowPadding;
     const int bottomTop = client.height() - bottomHeight;
     const int rowCount = hostCode ? 4 : 2;
     const int free = bottomTop - titleBarHeight;

@@ -61,11 +61,10 @@ void ResultView::layoutScreen() {
     layoutMessageRows(*this, m_content);
 
     const SoftKeys keys = softKeysOf(m_content.softKeys);
-    const int count = keys.right == 0 ? 1 : 2;
-    createSoftKeyBar(count);
-    addCommand(keys.left, 0);
-    if (count == 2) {
-        addCommand(keys.right, 1);
+    if (keys.right == 0) {
+        setSoftKeys(keys.left);
+    } else {
+        setSoftKeys(keys.left, keys.right);
     }
 
     if (m_content.selfClosing && m_content.displayMilliseconds > 0) {

@@ -122,6 +122,17 @@ void ScreenBase::addCommand(int commandId, int index) {
     }
 }
 
+void ScreenBase::setSoftKeys(int left, int right) {
+    createSoftKeyBar(2);
+    addCommand(left, 0);
+    addCommand(right, 1);
+}
+
+void ScreenBase::setSoftKeys(int left) {
+    createSoftKeyBar(1);
+    addCommand(left, 0);
+}
+
 TitleBar* ScreenBase::createTitleBar(const QString& text, const UrlSpec& icon,
                                      int fallbackPicture) {
     const QRect rect(0, 0, m_env.clientSize.width(),

@@ -47,6 +47,9 @@ public:
     // Soft keys: count commands follow; index 0 is the left key, 1 the right one.
     void createSoftKeyBar(int count);
     void addCommand(int commandId, int index);
+    // The soft keys of a screen: left and right command, or one command on the left key.
+    void setSoftKeys(int left, int right);
+    void setSoftKeys(int left);
     SoftKeyBar* softKeyBar() const { return m_softKeyBar; }
 
     // The title row across the top: height max(title font height, 28) + 6, the title picture

@@ -1,38 +1,23 @@
 #include "screens/activation/OfflineActivationView.h"
 
 #include "platform/BuildSettings.h"
-#include "screens/FormControls.h"
-#include "screens/FormRows.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
 #include "shell/Application.h"
 #include "store/ResultMessage.h"
 #include "store/TokenResult.h"
 #include "ui/InputField.h"
-#include "ui/RevealToggle.h"
 #include "ui/TitleBar.h"
 
 namespace velotrix {
 
-namespace {
-constexpr int focusDelayMilliseconds = 500;
-} // namespace
-
 OfflineActivationView::OfflineActivationView(Application& app, QWidget* parent)
-    : ScreenBase(ScreenId::OfflineActivationView, app.screenEnvironment(), parent), m_app(app) {
-    m_focusTimer.setSingleShot(true);
-    connect(&m_focusTimer, &QTimer::timeout, this, [this] { focusField(m_form.firstFocus()); });
-}
+    : InputScreen(ScreenId::OfflineActivationView, app.screenEnvironment(),
+                  {.back = endcode::back, .exit = endcode::exit}, parent),
+      m_app(app) {}
 
-OfflineActivationView::~OfflineActivationView() {
-    // The reveal switch watches the password field's events: it goes before the field, so
-    // that it never looks at a field that is being destroyed.
-    delete m_reveal;
-}
-
-void OfflineActivationView::layoutScreen() {
-    const ScreenEnvironment& env = environment();
-    const CustomCatalog& catalogue = env.catalogue;
+void OfflineActivationView::layoutInputs() {
+    const CustomCatalog& catalogue = environment().catalogue;
     m_form = offlineForm(m_app.document().offlineActivation.staticVector,
                          m_app.tokenStore().dynamicVector());
 
@@ -40,58 +25,28 @@ void OfflineActivationView::layoutScreen() {
         createTitleBar(catalogue.text(TextKey::OfflineActivationViewTextTitle),
                        catalogue.image(ImageKey::VelotrixSettingsViewImageReactivate),
                        catalogue.builtinPicture(ImageKey::VelotrixSettingsViewImageReactivate));
-
-    const std::vector<OfflineRow> rows = m_form.rows();
-    const std::vector<FormRow> places =
-        formRows(env.clientSize.width(), title->height(), env.styles.height(StyleSlot::Label),
-                 env.styles.height(StyleSlot::TextField), static_cast<int>(rows.size()));
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const OfflineRow& row = rows[index];
-        const FormRow& place = places[index];
-
-        const StaticText* label =
-            addLabelText(*this, catalogue.label(row.label).text, place.label, row.labelId);
-
-        const RevealPlaces split = revealPlaces(place.field);
-        InputField* field =
-            addInputField(*this, row.masked ? split.field : place.field, row.fieldId, *label);
-        field->setLengthLimit(row.maxLength);
-        if (row.digitsOnly) {
-            field->allowDigitsOnly();
-        }
-        if (row.masked) {
-            m_reveal =
-                new RevealToggle(*field, split.reveal, client(), offlinecontrol::passwordReveal);
-        }
-        m_fields[row.field] = field;
+    InputRows& inputs = addInputRows(*title);
+    for (const OfflineRow& row : m_form.rows()) {
+        m_fields[row.field] =
+            inputs
+                .add({.label = catalogue.label(row.label).text,
+                      .labelId = row.labelId,
+                      .fieldId = row.fieldId,
+                      .maxLength = row.maxLength,
+                      .digitsOnly = row.digitsOnly,
+                      .revealId = row.masked ? offlinecontrol::passwordReveal : 0})
+                .field;
     }
 
-    createSoftKeyBar(2);
-    addCommand(offlineOffersExit(m_app.document().onlineActivation.enabled, m_reactivation)
-                   ? command::exit
-                   : command::back,
-               0);
-    addCommand(command::next, 1);
-
-    m_focusTimer.start(focusDelayMilliseconds);
+    setSoftKeys(offlineOffersExit(m_app.document().onlineActivation.enabled, m_reactivation)
+                    ? command::exit
+                    : command::back,
+                command::next);
 }
 
-void OfflineActivationView::handleCommand(int commandId) {
-    switch (commandId) {
-    case command::next:
-        next();
-        break;
-    case command::back:
-        m_focusTimer.stop();
-        endScreen(endcode::back);
-        break;
-    case command::exit:
-        m_focusTimer.stop();
-        endScreen(endcode::exit);
-        break;
-    default:
-        break;
-    }
+QWidget* OfflineActivationView::firstField() const {
+    const auto found = m_fields.find(m_form.firstFocus());
+    return found == m_fields.end() ? nullptr : found->second;
 }
 
 void OfflineActivationView::next() {
@@ -132,16 +87,15 @@ void OfflineActivationView::next() {
             return;
         }
     }
-    endScreen(endcode::done);
+    finish(endcode::done);
 }
 
 bool OfflineActivationView::showScreenMessage(const QString& text) {
-    const int code =
+    return noteNestedEnd(
         showMessage(environment(),
                     screenMessage(environment().catalogue, TextKey::OfflineActivationViewTextTitle,
                                   ImageKey::VelotrixSettingsViewImageReactivate, text),
-                    this);
-    return code != endcode::closed;
+                    this));
 }
 
 void OfflineActivationView::focusField(OfflineField field) {

@@ -6,35 +6,31 @@
 #pragma once
 
 #include "screens/activation/OfflineActivationForm.h"
-#include "shell/ScreenBase.h"
+#include "shell/InputScreen.h"
 
-#include <QPointer>
-#include <QTimer>
 #include <map>
 
 namespace velotrix {
 
 class Application;
 class InputField;
-class RevealToggle;
 
-class OfflineActivationView : public ScreenBase {
+class OfflineActivationView : public InputScreen {
     Q_OBJECT
 
 public:
     explicit OfflineActivationView(Application& app, QWidget* parent = nullptr);
-    ~OfflineActivationView() override;
 
     // Set before the screen is shown: true when the user chose to reactivate the token.
     void setReactivation(bool reactivation) { m_reactivation = reactivation; }
     bool reactivation() const { return m_reactivation; }
 
 protected:
-    void layoutScreen() override;
-    void handleCommand(int commandId) override;
+    void layoutInputs() override;
+    void next() override;
+    QWidget* firstField() const override;
 
 private:
-    void next();
     // Shows text on the message screen with this screen's title; false when the system closed
     // it, and this screen with it.
     bool showScreenMessage(const QString& text);
@@ -45,8 +41,6 @@ private:
     bool m_reactivation = false;
     OfflineForm m_form;
     std::map<OfflineField, InputField*> m_fields;
-    QPointer<RevealToggle> m_reveal;
-    QTimer m_focusTimer;
 };
 
 } // namespace velotrix

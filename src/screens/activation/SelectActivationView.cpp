@@ -1,10 +1,11 @@
 #include "screens/activation/SelectActivationView.h"
 
-#include "screens/FormControls.h"
 #include "screens/activation/OfflineActivationView.h"
 #include "screens/online/OnlineActivationView.h"
 #include "shell/Application.h"
+#include "shell/FormControls.h"
 #include "ui/ChoiceEntry.h"
+#include "ui/FormRows.h"
 #include "ui/TitleBar.h"
 
 #include <QKeyEvent>
@@ -12,9 +13,6 @@
 namespace velotrix {
 
 namespace {
-
-constexpr int rowGap = 3;
-constexpr int rowPadding = 6;
 
 int entryCommand(ActivationMode mode) {
     return mode == ActivationMode::Automatic ? activationcontrol::automatic
@@ -49,33 +47,25 @@ void SelectActivationView::layoutChoice() {
         createTitleBar(catalogue.text(TextKey::SelectActivationViewTextTitle),
                        catalogue.image(ImageKey::VelotrixSettingsViewImageReactivate),
                        catalogue.builtinPicture(ImageKey::VelotrixSettingsViewImageReactivate));
-    const int width = env.clientSize.width();
-    int top = title->height() + rowGap;
-
-    const QRect captionRect(0, top, width, env.styles.height(StyleSlot::Label) + rowPadding);
+    RowColumn column(title->height(), 0, env.clientSize.width());
     addLabelText(*this, catalogue.label(LabelKey::SelectActivationViewLabelSelectSectionTitle).text,
-                 captionRect, activationcontrol::caption);
-    top = captionRect.bottom() + 1 + rowGap;
+                 column.next(env.styles.height(StyleSlot::Label)), activationcontrol::caption);
 
     const std::array<LabelKey, activationModeCount> labels{
         LabelKey::SelectActivationViewLabelOnlineMenu,
         LabelKey::SelectActivationViewLabelOfflineMenu};
-    const int entryHeight = env.styles.height(StyleSlot::Menu) + rowPadding;
     for (std::size_t index = 0; index < labels.size(); ++index) {
         const auto mode = static_cast<ActivationMode>(index);
-        auto* entry =
-            new ChoiceEntry(catalogue.label(labels[index]).text, QRect(0, top, width, entryHeight),
-                            client(), entryCommand(mode), env.styles, catalogue.borderColor());
+        auto* entry = new ChoiceEntry(catalogue.label(labels[index]).text,
+                                      column.next(env.styles.height(StyleSlot::Menu)), client(),
+                                      entryCommand(mode), env.styles, catalogue.borderColor());
         entry->setSourceBackground(backgroundBitmap());
         connect(entry, &ChoiceEntry::tapped, this, [this](int id) { handleCommand(id); });
         m_entries[index] = entry;
-        top += entryHeight + rowGap;
     }
     drawSelection();
 
-    createSoftKeyBar(2);
-    addCommand(choiceLeftCommand(m_reactivation), 0);
-    addCommand(command::next, 1);
+    setSoftKeys(choiceLeftCommand(m_reactivation), command::next);
 }
 
 void SelectActivationView::openAtOnce(ActivationMode mode) {

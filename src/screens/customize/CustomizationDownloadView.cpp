@@ -42,8 +42,7 @@ CustomizationDownloadView::CustomizationDownloadView(Application& app, QString a
 
 void CustomizationDownloadView::layoutScreen() {
     layoutMessageRows(*this, m_content);
-    createSoftKeyBar(1);
-    addCommand(command::back, 0);
+    setSoftKeys(command::back);
 
     // The first request goes out from the modal loop, once the wait is on screen.
     QTimer::singleShot(0, this, [this] { act(m_download.start(m_address)); });

@@ -4,9 +4,7 @@
 // download the user stays here with the typed address.
 #pragma once
 
-#include "shell/ScreenBase.h"
-
-#include <QTimer>
+#include "shell/InputScreen.h"
 
 namespace velotrix {
 
@@ -23,22 +21,20 @@ inline constexpr int maxAddressLength = 500;
 // The fixed prompt (not taken from the catalogue).
 inline constexpr char customizePromptText[] = "Enter URL";
 
-class CustomizeView : public ScreenBase {
+class CustomizeView : public InputScreen {
     Q_OBJECT
 
 public:
     explicit CustomizeView(Application& app, QWidget* parent = nullptr);
 
 protected:
-    void layoutScreen() override;
-    void handleCommand(int commandId) override;
+    void layoutInputs() override;
+    void next() override;
+    QWidget* firstField() const override;
 
 private:
-    void next();
-
     Application& m_app;
     InputField* m_address = nullptr;
-    QTimer m_focusTimer;
 };
 
 } // namespace velotrix

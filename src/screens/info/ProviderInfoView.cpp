@@ -43,8 +43,7 @@ void ProviderInfoView::layoutScreen() {
     area->setCaptionStyle(style);
     addControlBrush(providerTextControlId);
 
-    createSoftKeyBar(1);
-    addCommand(command::done, 0);
+    setSoftKeys(command::done);
 
     setUpScrolling(top + height + scrollEndMargin);
     showScrollBar();

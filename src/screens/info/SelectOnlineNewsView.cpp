@@ -1,20 +1,16 @@
 #include "screens/info/SelectOnlineNewsView.h"
 
-#include "screens/FormControls.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
 #include "shell/Application.h"
+#include "shell/FormControls.h"
 #include "ui/ChoiceEntry.h"
+#include "ui/FormRows.h"
 #include "ui/TitleBar.h"
 
 #include <QKeyEvent>
 
 namespace velotrix {
-
-namespace {
-constexpr int rowGap = 3;
-constexpr int rowPadding = 6;
-} // namespace
 
 SelectOnlineNewsView::SelectOnlineNewsView(Application& app, QWidget* parent)
     : ScreenBase(ScreenId::SelectOnlineNewsView, app.screenEnvironment(), parent), m_app(app) {}
@@ -42,29 +38,21 @@ void SelectOnlineNewsView::layoutScreen() {
         createTitleBar(catalogue.text(TextKey::SelectOnlineNewsViewTextTitle),
                        catalogue.image(ImageKey::VelotrixAboutViewImageOnlineNews),
                        catalogue.builtinPicture(ImageKey::VelotrixAboutViewImageOnlineNews));
-    const int width = env.clientSize.width();
-    int top = title->height() + rowGap;
-
-    const QRect captionRect(0, top, width, env.styles.height(StyleSlot::Label) + rowPadding);
+    RowColumn column(title->height(), 0, env.clientSize.width());
     addLabelText(*this, catalogue.label(LabelKey::SelectOnlineNewsViewLabelSelectSectionTitle).text,
-                 captionRect, newsCaptionControlId);
-    top = captionRect.bottom() + 1 + rowGap;
+                 column.next(env.styles.height(StyleSlot::Label)), newsCaptionControlId);
 
-    const int entryHeight = env.styles.height(StyleSlot::Menu) + rowPadding;
     for (const NewsEntry& entry : m_entries) {
         auto* row = new ChoiceEntry(catalogue.label(entry.link.menuLabel).text,
-                                    QRect(0, top, width, entryHeight), client(), entry.command,
-                                    env.styles, catalogue.borderColor());
+                                    column.next(env.styles.height(StyleSlot::Menu)), client(),
+                                    entry.command, env.styles, catalogue.borderColor());
         row->setSourceBackground(backgroundBitmap());
         connect(row, &ChoiceEntry::tapped, this, [this](int id) { handleCommand(id); });
         m_rows.push_back(row);
-        top += entryHeight + rowGap;
     }
     drawSelection();
 
-    createSoftKeyBar(2);
-    addCommand(command::back, 0);
-    addCommand(command::next, 1);
+    setSoftKeys(command::back, command::next);
 }
 
 void SelectOnlineNewsView::handleCommand(int commandId) {

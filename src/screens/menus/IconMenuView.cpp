@@ -84,9 +84,7 @@ void IconMenuView::layoutScreen() {
     m_bottomLabel->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::BottomMessage));
     addControlBrush(menuBottomLabelId);
 
-    createSoftKeyBar(2);
-    addCommand(m_leftSoftKey, 0);
-    addCommand(command::next, 1);
+    setSoftKeys(m_leftSoftKey, command::next);
 
     m_laidOut = true;
     createItemControls();

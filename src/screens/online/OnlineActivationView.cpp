@@ -1,99 +1,55 @@
 #include "screens/online/OnlineActivationView.h"
 
 #include "platform/BuildSettings.h"
-#include "screens/FormControls.h"
-#include "screens/FormRows.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
 #include "screens/online/OnlineScreens.h"
 #include "shell/Application.h"
 #include "store/ResultMessage.h"
 #include "ui/InputField.h"
-#include "ui/RevealToggle.h"
-#include "ui/StaticText.h"
 #include "ui/TitleBar.h"
 
 namespace velotrix {
 
-namespace {
-constexpr int focusDelayMilliseconds = 500;
-} // namespace
-
 OnlineActivationView::OnlineActivationView(Application& app, QWidget* parent)
-    : ScreenBase(ScreenId::OnlineActivationView, app.screenEnvironment(), parent), m_app(app) {
-    m_focusTimer.setSingleShot(true);
-    connect(&m_focusTimer, &QTimer::timeout, this, [this] { focusField(OnlineField::Identifier); });
-}
+    : InputScreen(ScreenId::OnlineActivationView, app.screenEnvironment(),
+                  {.back = endcode::back, .exit = endcode::exit}, parent),
+      m_app(app) {}
 
-void OnlineActivationView::layoutScreen() {
+void OnlineActivationView::layoutInputs() {
     const CustomCatalog& catalogue = environment().catalogue;
-    const TitleBar* title =
+    m_title =
         createTitleBar(catalogue.text(TextKey::OnlineActivationViewTextTitle),
                        catalogue.image(ImageKey::VelotrixSettingsViewImageReactivate),
                        catalogue.builtinPicture(ImageKey::VelotrixSettingsViewImageReactivate));
-    m_rowsTop = title->height();
-    addRows(onlineRows(OnlineStage::Identifier, m_token));
+    m_identifierRows = &addRows(onlineRows(OnlineStage::Identifier, m_token));
 
-    createSoftKeyBar(2);
-    addCommand(onlineOffersExit(m_app.document().offlineActivation.enabled, m_reactivation)
-                   ? command::exit
-                   : command::back,
-               0);
-    addCommand(command::next, 1);
-
-    m_focusTimer.start(focusDelayMilliseconds);
+    setSoftKeys(onlineOffersExit(m_app.document().offlineActivation.enabled, m_reactivation)
+                    ? command::exit
+                    : command::back,
+                command::next);
 }
 
-OnlineActivationView::~OnlineActivationView() {
-    // The reveal switches watch their fields' events: they go first, so that none looks at a
-    // field that is being destroyed.
-    for (RevealToggle* reveal : m_reveals) {
-        delete reveal;
+InputRows& OnlineActivationView::addRows(const std::vector<OnlineRow>& rows) {
+    InputRows& inputs = addInputRows(*m_title);
+    for (const OnlineRow& row : rows) {
+        m_fields[row.field] = inputs
+                                  .add({.label = environment().catalogue.label(row.label).text,
+                                        .labelId = row.labelId,
+                                        .fieldId = row.fieldId,
+                                        .maxLength = row.maxLength,
+                                        .digitsOnly = row.digitsOnly,
+                                        .revealId = row.revealId})
+                                  .field;
     }
+    return inputs;
 }
 
-void OnlineActivationView::addRows(const std::vector<OnlineRow>& rows) {
-    const ScreenEnvironment& env = environment();
-    const std::vector<FormRow> places =
-        formRows(env.clientSize.width(), m_rowsTop, env.styles.height(StyleSlot::Label),
-                 env.styles.height(StyleSlot::TextField), static_cast<int>(rows.size()));
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const OnlineRow& row = rows[index];
-        StaticText* label = addLabelText(*this, env.catalogue.label(row.label).text,
-                                         places[index].label, row.labelId);
-
-        const RevealPlaces split = revealPlaces(places[index].field);
-        const bool masked = row.revealId != 0;
-        InputField* field =
-            addInputField(*this, masked ? split.field : places[index].field, row.fieldId, *label);
-        field->setLengthLimit(row.maxLength);
-        if (row.digitsOnly) {
-            field->allowDigitsOnly();
-        }
-        if (masked) {
-            m_reveals.push_back(new RevealToggle(*field, split.reveal, client(), row.revealId));
-        }
-        m_labels[row.field] = label;
-        m_fields[row.field] = field;
-    }
-}
-
-void OnlineActivationView::handleCommand(int commandId) {
-    switch (commandId) {
-    case command::next:
-        next();
-        break;
-    case command::back:
-        m_focusTimer.stop();
-        endScreen(endcode::back);
-        break;
-    case command::exit:
-        m_focusTimer.stop();
-        endScreen(endcode::exit);
-        break;
-    default:
-        break;
-    }
+QWidget* OnlineActivationView::firstField() const {
+    const auto found =
+        m_fields.find(m_stage == OnlineStage::Identifier ? OnlineField::Identifier
+                                                         : OnlineField::ActivationPassword);
+    return found == m_fields.end() ? nullptr : found->second;
 }
 
 void OnlineActivationView::next() {
@@ -107,7 +63,6 @@ void OnlineActivationView::next() {
 }
 
 void OnlineActivationView::askServer(const QString& identifier) {
-    m_focusTimer.stop();
     m_answer = ActivationAnswer{};
     m_timeShift = 0;
     const ActivationExchangeOutcome outcome = runOnlineActivationExchange(
@@ -131,8 +86,7 @@ void OnlineActivationView::askServer(const QString& identifier) {
 void OnlineActivationView::startActivationStage() {
     m_stage = OnlineStage::Activation;
     m_token = activatedToken(m_answer.activationData);
-    m_labels[OnlineField::Identifier]->hide();
-    m_fields[OnlineField::Identifier]->hide();
+    m_identifierRows->setVisible(false);
     addRows(onlineRows(OnlineStage::Activation, m_token));
     focusField(OnlineField::ActivationPassword);
 }
@@ -158,19 +112,18 @@ void OnlineActivationView::activate(const QString& identifier) {
         return;
     }
     if (activationEndsScreen(result, !store.settings().needsActivation())) {
-        endScreen(endcode::done);
+        finish(endcode::done);
         return;
     }
     focusField(OnlineField::ActivationPassword);
 }
 
 bool OnlineActivationView::showScreenMessage(const QString& text) {
-    const int code =
+    return noteNestedEnd(
         showMessage(environment(),
                     screenMessage(environment().catalogue, TextKey::OnlineActivationViewTextTitle,
                                   ImageKey::VelotrixSettingsViewImageReactivate, text),
-                    this);
-    return code != endcode::closed;
+                    this));
 }
 
 void OnlineActivationView::focusField(OnlineField field) {

@@ -7,23 +7,20 @@
 #pragma once
 
 #include "screens/online/OnlineActivationForm.h"
-#include "shell/ScreenBase.h"
+#include "shell/InputScreen.h"
 
-#include <QTimer>
 #include <map>
 
 namespace velotrix {
 
 class Application;
 class InputField;
-class RevealToggle;
 
-class OnlineActivationView : public ScreenBase {
+class OnlineActivationView : public InputScreen {
     Q_OBJECT
 
 public:
     explicit OnlineActivationView(Application& app, QWidget* parent = nullptr);
-    ~OnlineActivationView() override;
 
     // Set before the screen is shown: true when the user chose to reactivate the token.
     void setReactivation(bool reactivation) { m_reactivation = reactivation; }
@@ -36,15 +33,15 @@ public:
     const ActivatedToken& token() const { return m_token; }
 
 protected:
-    void layoutScreen() override;
-    void handleCommand(int commandId) override;
+    void layoutInputs() override;
+    void next() override;
+    QWidget* firstField() const override;
 
 private:
-    void next();
     void askServer(const QString& identifier);
     void activate(const QString& identifier);
     void startActivationStage();
-    void addRows(const std::vector<OnlineRow>& rows);
+    InputRows& addRows(const std::vector<OnlineRow>& rows);
     // Shows text on the message screen with this screen's title; false when the system closed
     // it, and this screen with it.
     bool showScreenMessage(const QString& text);
@@ -57,11 +54,9 @@ private:
     ActivationAnswer m_answer;
     int32_t m_timeShift = 0; // fixed when the answer arrived
     ActivatedToken m_token;
-    int m_rowsTop = 0; // the title bar's bottom edge
+    const QWidget* m_title = nullptr; // the rows start at its bottom edge
+    InputRows* m_identifierRows = nullptr;
     std::map<OnlineField, InputField*> m_fields;
-    std::map<OnlineField, QWidget*> m_labels;
-    std::vector<RevealToggle*> m_reveals;
-    QTimer m_focusTimer;
 };
 
 } // namespace velotrix

@@ -1,11 +1,12 @@
 #include "screens/online/SelectSynchronizeTimeView.h"
 
 #include "online/TimeSynchronization.h"
-#include "screens/FormControls.h"
 #include "screens/ResultView.h"
 #include "screens/online/OnlineScreens.h"
 #include "shell/Application.h"
+#include "shell/FormControls.h"
 #include "ui/ChoiceEntry.h"
+#include "ui/FormRows.h"
 #include "ui/TimeField.h"
 #include "ui/TitleBar.h"
 
@@ -15,20 +16,6 @@
 #include <QTime>
 
 namespace velotrix {
-
-namespace {
-
-constexpr int rowGap = 3;
-constexpr int rowPadding = 6;
-
-// The next row of a column: rowGap below the previous one, rowPadding taller than the font.
-QRect nextRow(int& top, int width, int fontHeight) {
-    const QRect row(0, top + rowGap, width, fontHeight + rowPadding);
-    top = row.bottom() + 1;
-    return row;
-}
-
-} // namespace
 
 SelectSynchronizeTimeView::SelectSynchronizeTimeView(Application& app, QWidget* parent)
     : ScreenBase(ScreenId::SelectSynchronizeTimeView, app.screenEnvironment(), parent), m_app(app),
@@ -67,25 +54,23 @@ void SelectSynchronizeTimeView::layoutScreen() {
         return field;
     };
 
-    int top = m_title->height();
+    RowColumn choice(m_title->height(), 0, width);
     m_sectionTitle =
         addTitle(LabelKey::SelectSynchronizeTimeViewLabelSelectSectionTitle,
-                 nextRow(top, width, styles.height(StyleSlot::Label)), synccontrol::sectionTitle);
-    m_automatic =
-        addChoice(LabelKey::SelectSynchronizeTimeViewLabelAutomaticMenu,
-                  nextRow(top, width, styles.height(StyleSlot::Menu)), synccontrol::automatic);
+                 choice.next(styles.height(StyleSlot::Label)), synccontrol::sectionTitle);
+    m_automatic = addChoice(LabelKey::SelectSynchronizeTimeViewLabelAutomaticMenu,
+                            choice.next(styles.height(StyleSlot::Menu)), synccontrol::automatic);
     m_manual = addChoice(LabelKey::SelectSynchronizeTimeViewLabelManualMenu,
-                         nextRow(top, width, styles.height(StyleSlot::Menu)), synccontrol::manual);
+                         choice.next(styles.height(StyleSlot::Menu)), synccontrol::manual);
 
     // The manual entry takes the place of the choice.
-    top = m_title->height();
-    m_gmtTitle =
-        addTitle(LabelKey::SynchronizeTimeManualViewLabelGMTTimeSectionTitle,
-                 nextRow(top, width, styles.height(StyleSlot::Label)), synccontrol::gmtTitle);
-    m_date = addPicker(nextRow(top, width, styles.height(StyleSlot::TextField)),
-                       synccontrol::dateField, syncDateFormat);
-    m_time = addPicker(nextRow(top, width, styles.height(StyleSlot::TextField)),
-                       synccontrol::timeField, syncTimeFormat);
+    RowColumn manual(m_title->height(), 0, width);
+    m_gmtTitle = addTitle(LabelKey::SynchronizeTimeManualViewLabelGMTTimeSectionTitle,
+                          manual.next(styles.height(StyleSlot::Label)), synccontrol::gmtTitle);
+    m_date = addPicker(manual.next(styles.height(StyleSlot::TextField)), synccontrol::dateField,
+                       syncDateFormat);
+    m_time = addPicker(manual.next(styles.height(StyleSlot::TextField)), synccontrol::timeField,
+                       syncTimeFormat);
     // Both pickers are named by the section title above them; their values tell them apart.
     m_date->setAccessibleName(m_gmtTitle->text());
     m_time->setAccessibleName(m_gmtTitle->text());
@@ -94,9 +79,7 @@ void SelectSynchronizeTimeView::layoutScreen() {
     m_date->setDate(QDate(tokenTime.year, tokenTime.month, tokenTime.day));
     m_time->setTime(QTime(tokenTime.hour, tokenTime.minute, tokenTime.second));
 
-    createSoftKeyBar(2);
-    addCommand(command::back, 0);
-    addCommand(command::next, 1);
+    setSoftKeys(command::back, command::next);
 
     showMode();
     if (!m_choice.timeServerConfigured()) {

@@ -51,12 +51,9 @@ void EulaView::layoutScreen() {
     field->setPlainText(m_text.value_or(QString::fromLatin1(agreementMissingNotice)));
 
     if (m_text) {
-        createSoftKeyBar(2);
-        addCommand(command::decline, 0);
-        addCommand(command::accept, 1);
+        setSoftKeys(command::decline, command::accept);
     } else {
-        createSoftKeyBar(1);
-        addCommand(command::decline, 0);
+        setSoftKeys(command::decline);
     }
 }
 

@@ -5,15 +5,12 @@
 // with code 0.
 #pragma once
 
-#include "shell/ScreenBase.h"
-
-#include <QTimer>
+#include "shell/InputScreen.h"
 
 namespace velotrix {
 
 class Application;
 class InputField;
-class RevealToggle;
 
 namespace changepasswordcontrol {
 inline constexpr int oldLabel = 1012;
@@ -23,28 +20,23 @@ inline constexpr int newField = 1015;
 inline constexpr int newReveal = 1016;
 } // namespace changepasswordcontrol
 
-class ChangePasswordView : public ScreenBase {
+class ChangePasswordView : public InputScreen {
     Q_OBJECT
 
 public:
     explicit ChangePasswordView(Application& app, QWidget* parent = nullptr);
 
 protected:
-    void layoutScreen() override;
-    void handleCommand(int commandId) override;
+    void layoutInputs() override;
+    void next() override;
+    QWidget* firstField() const override;
 
 private:
-    void next();
     void showScreenMessage(const QString& text);
-    // Ends the screen with 0, unless the message was closed by the system: the close request
-    // that follows ends this one with 5 and passes on down the stack.
-    void finish();
 
     Application& m_app;
     InputField* m_oldField = nullptr;
     InputField* m_newField = nullptr;
-    QTimer m_focusTimer;
-    bool m_closedBySystem = false;
 };
 
 } // namespace velotrix

@@ -2,8 +2,6 @@
 
 #include "online/Links.h"
 #include "online/ResultLinks.h"
-#include "screens/FormControls.h"
-#include "screens/FormRows.h"
 #include "screens/ResultPresentation.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
@@ -12,7 +10,6 @@
 #include "store/ResultMessage.h"
 #include "store/TokenSettings.h"
 #include "ui/InputField.h"
-#include "ui/StaticText.h"
 #include "ui/TitleBar.h"
 
 #include <QStringList>
@@ -22,105 +19,87 @@ namespace velotrix {
 
 namespace {
 
-constexpr int focusDelayMilliseconds = 500;
 // The scroll range of the data stage ends this far below the last data row.
 constexpr int dataStageBottomMargin = 32;
 
 } // namespace
 
 EnterParametersView::EnterParametersView(Application& app, EnterMode mode, QWidget* parent)
-    : ScreenBase(ScreenId::EnterParametersView, app.screenEnvironment(), parent), m_app(app),
-      m_mode(mode) {
+    : InputScreen(ScreenId::EnterParametersView, app.screenEnvironment(), {.back = endcode::left},
+                  parent),
+      m_app(app), m_mode(mode) {
     const TokenSettings settings = app.tokenStore().settings();
     m_usesPassword = settings.usesPassword();
     m_minPasswordLength = settings.minPasswordLength();
     m_shownDataFields = shownDataFieldCount(settings.dataFieldCount());
-    m_focusTimer.setSingleShot(true);
-    m_focusTimer.setInterval(focusDelayMilliseconds);
-    connect(&m_focusTimer, &QTimer::timeout, this, &EnterParametersView::focusFirstInput);
 }
 
 EnterParametersView::~EnterParametersView() {
     m_acceptedPassword.fill(QChar(u'\0'));
 }
 
-void EnterParametersView::layoutScreen() {
-    const ScreenEnvironment& env = environment();
-    const CustomCatalog& catalogue = env.catalogue;
+void EnterParametersView::layoutInputs() {
+    const CustomCatalog& catalogue = environment().catalogue;
     const EnterModeEntries entries = enterModeEntries(m_mode);
     const TitleBar* title =
         createTitleBar(catalogue.text(entries.title), catalogue.image(entries.image),
                        catalogue.builtinPicture(entries.image));
-    createSoftKeyBar(2);
-    addCommand(command::back, 0);
-    addCommand(command::next, 1);
+    setSoftKeys(command::back, command::next);
 
-    const int width = env.clientSize.width();
-    const int labelHeight = env.styles.height(StyleSlot::Label);
-    const int fieldHeight = env.styles.height(StyleSlot::TextField);
     if (m_usesPassword) {
-        const FormRow row = formRows(width, title->height(), labelHeight, fieldHeight, 1).front();
-        m_passwordLabel = addLabelText(
-            *this, catalogue.label(LabelKey::EnterParametersViewLabelPasswordSectionTitle).text,
-            row.label, enterparameterscontrol::passwordLabel);
-        m_passwordField = addInputField(*this, row.field, enterparameterscontrol::passwordField,
-                                        *m_passwordLabel);
-        m_passwordField->setMasked(true);
-        m_passwordField->setLengthLimit(static_cast<int>(passwordWidth));
+        m_passwordRows = &addInputRows(*title);
+        m_passwordField =
+            m_passwordRows
+                ->add({.label =
+                           catalogue.label(LabelKey::EnterParametersViewLabelPasswordSectionTitle)
+                               .text,
+                       .labelId = enterparameterscontrol::passwordLabel,
+                       .fieldId = enterparameterscontrol::passwordField,
+                       .maxLength = static_cast<int>(passwordWidth),
+                       .masked = true})
+                .field;
     }
     if (hasDataStage(m_mode)) {
         // The data rows take the place of the password rows, which are hidden before them.
-        const std::vector<FormRow> rows =
-            formRows(width, title->height(), labelHeight, fieldHeight, m_shownDataFields);
+        m_dataRows = &addInputRows(*title);
         const CustomizationDocument& document = m_app.document();
         for (int index = 0; index < m_shownDataFields; ++index) {
-            const FormRow& row = rows[static_cast<size_t>(index)];
-            StaticText* label = addLabelText(*this, catalogue.label(dataFieldLabelKey(index)).text,
-                                             row.label, enterparameterscontrol::dataLabel(index));
-            InputField* field =
-                addInputField(*this, row.field, enterparameterscontrol::dataField(index), *label);
-            field->allowDigitsOnly();
-            field->setLengthLimit(
-                std::max(0, document.signatureFields[static_cast<size_t>(index)].maxLength));
-            label->hide();
-            field->hide();
-            m_dataLabels.push_back(label);
-            m_dataFields.push_back(field);
+            m_dataFields.push_back(
+                m_dataRows
+                    ->add({.label = catalogue.label(dataFieldLabelKey(index)).text,
+                           .labelId = enterparameterscontrol::dataLabel(index),
+                           .fieldId = enterparameterscontrol::dataField(index),
+                           .maxLength = std::max(
+                               0, document.signatureFields[static_cast<size_t>(index)].maxLength),
+                           .digitsOnly = true})
+                    .field);
         }
-        m_dataContentHeight = rows.back().field.bottom() + 1 + dataStageBottomMargin;
+        m_dataRows->setVisible(false);
     }
 
     if (!m_usesPassword) {
         QMetaObject::invokeMethod(this, &EnterParametersView::runWithoutPassword,
                                   Qt::QueuedConnection);
-        if (!hasDataStage(m_mode)) {
-            return;
-        }
     }
-    m_focusTimer.start();
+}
+
+int EnterParametersView::dataContentHeight() const {
+    return m_dataRows->bottom() + dataStageBottomMargin;
+}
+
+void EnterParametersView::relayoutScreen() {
+    InputScreen::relayoutScreen();
+    if (m_dataStage) {
+        setUpScrolling(dataContentHeight());
+        showScrollBar();
+    }
 }
 
 void EnterParametersView::runWithoutPassword() {
     next();
     // Without a password the user only sees what the computation shows.
     if (!hasDataStage(m_mode)) {
-        finish();
-    }
-}
-
-void EnterParametersView::handleCommand(int commandId) {
-    if (m_finished) {
-        return;
-    }
-    switch (commandId) {
-    case command::next:
-        next();
-        break;
-    case command::back:
-        finish();
-        break;
-    default:
-        break;
+        finish(endcode::left);
     }
 }
 
@@ -139,7 +118,7 @@ void EnterParametersView::nextPasswordStage() {
     if (const std::optional<QString> message =
             passwordMessage(password, m_minPasswordLength, environment().catalogue)) {
         showScreenMessage(*message);
-        focusFirstInput();
+        focusFirstField();
         return;
     }
 
@@ -154,7 +133,7 @@ void EnterParametersView::nextPasswordStage() {
             return;
         }
         presentCode(code, DataFields{});
-        finish();
+        finish(endcode::left);
         return;
     }
     case EnterMode::TokenInfo: {
@@ -167,7 +146,7 @@ void EnterParametersView::nextPasswordStage() {
         if (!m_app.tokenStore().settings().needsActivation()) {
             openTokenInformation(info);
         }
-        finish();
+        finish(endcode::left);
         return;
     }
     case EnterMode::Signature:
@@ -185,19 +164,15 @@ void EnterParametersView::nextPasswordStage() {
 }
 
 void EnterParametersView::enterDataStage() {
-    if (m_passwordField != nullptr) {
+    if (m_passwordRows != nullptr) {
         m_passwordField->clear();
-        m_passwordField->hide();
-        m_passwordLabel->hide();
+        m_passwordRows->setVisible(false);
     }
-    for (size_t index = 0; index < m_dataFields.size(); ++index) {
-        m_dataLabels[index]->show();
-        m_dataFields[index]->show();
-    }
+    m_dataRows->setVisible(true);
     m_dataStage = true;
-    setUpScrolling(m_dataContentHeight);
+    setUpScrolling(dataContentHeight());
     showScrollBar();
-    focusFirstInput();
+    focusFirstField();
 }
 
 void EnterParametersView::nextDataStage() {
@@ -219,7 +194,7 @@ void EnterParametersView::nextDataStage() {
         return;
     }
     presentCode(code, values);
-    finish();
+    finish(endcode::left);
 }
 
 void EnterParametersView::presentCode(const GeneratedCode& code, const DataFields& values) {
@@ -243,7 +218,7 @@ void EnterParametersView::presentCode(const GeneratedCode& code, const DataField
             noteNestedEnd(endCode);
             return endCode;
         });
-    if (notOpened && !m_closedBySystem) {
+    if (notOpened && !closedBySystem()) {
         showScreenMessage(linkFailureText(environment().catalogue, *notOpened));
     }
 }
@@ -258,11 +233,11 @@ void EnterParametersView::handleFailure(EnterOperation operation, int result) {
     showScreenMessage(resultMessage(result, environment().catalogue, m_app.tokenStore()));
     const bool unusable = m_app.tokenStore().settings().needsActivation();
     if (closesAfterFailure(operation, result, unusable)) {
-        finish();
+        finish(endcode::left);
         return;
     }
     if (!m_dataStage) {
-        focusFirstInput();
+        focusFirstField();
     }
 }
 
@@ -273,28 +248,11 @@ void EnterParametersView::showScreenMessage(const QString& text) {
         this));
 }
 
-void EnterParametersView::focusFirstInput() {
-    m_focusTimer.stop();
+QWidget* EnterParametersView::firstField() const {
     if (m_dataStage) {
-        if (!m_dataFields.empty()) {
-            m_dataFields.front()->setFocus();
-        }
-    } else if (m_passwordField != nullptr) {
-        m_passwordField->setFocus();
+        return m_dataFields.empty() ? nullptr : m_dataFields.front();
     }
-}
-
-void EnterParametersView::noteNestedEnd(int endCode) {
-    m_closedBySystem = m_closedBySystem || endCode == endcode::closed;
-}
-
-void EnterParametersView::finish() {
-    if (m_finished || m_closedBySystem) {
-        return;
-    }
-    m_finished = true;
-    m_focusTimer.stop();
-    endScreen(endcode::left);
+    return m_passwordField;
 }
 
 } // namespace velotrix

@@ -6,16 +6,14 @@
 
 #include "screens/token/EnterMode.h"
 #include "screens/token/EnterParametersRules.h"
-#include "shell/ScreenBase.h"
+#include "shell/InputScreen.h"
 
 #include <QString>
-#include <QTimer>
 #include <vector>
 
 namespace velotrix {
 
 class Application;
-class StaticText;
 class InputField;
 struct GeneratedCode;
 
@@ -31,7 +29,7 @@ constexpr int dataField(int index) {
 }
 } // namespace enterparameterscontrol
 
-class EnterParametersView : public ScreenBase {
+class EnterParametersView : public InputScreen {
     Q_OBJECT
 
 public:
@@ -43,11 +41,13 @@ public:
     bool inDataStage() const { return m_dataStage; }
 
 protected:
-    void layoutScreen() override;
-    void handleCommand(int commandId) override;
+    void layoutInputs() override;
+    void next() override;
+    QWidget* firstField() const override;
+    // The rows, and in the data stage the scroll range they need.
+    void relayoutScreen() override;
 
 private:
-    void next();
     void nextPasswordStage();
     void nextDataStage();
     void runWithoutPassword();
@@ -57,11 +57,7 @@ private:
     // Shows the message; closes the screen when the failure left it nothing to do.
     void handleFailure(EnterOperation operation, int result);
     void showScreenMessage(const QString& text);
-    void focusFirstInput();
-    // Ends the screen with 0, unless a screen it opened was closed by the system: the close
-    // request that follows ends this one with 5 and passes on down the stack.
-    void finish();
-    void noteNestedEnd(int endCode);
+    int dataContentHeight() const;
 
     Application& m_app;
     EnterMode m_mode;
@@ -69,15 +65,11 @@ private:
     int m_minPasswordLength;
     int m_shownDataFields;
     bool m_dataStage = false;
-    bool m_finished = false;
-    bool m_closedBySystem = false;
     QString m_acceptedPassword;
-    StaticText* m_passwordLabel = nullptr;
+    InputRows* m_passwordRows = nullptr;
     InputField* m_passwordField = nullptr;
-    std::vector<StaticText*> m_dataLabels;
+    InputRows* m_dataRows = nullptr;
     std::vector<InputField*> m_dataFields;
-    int m_dataContentHeight = 0;
-    QTimer m_focusTimer;
 };
 
 } // namespace velotrix

@@ -1,9 +1,9 @@
 #include "screens/token/VelotrixInfoView.h"
 
-#include "screens/FormRows.h"
 #include "screens/token/TokenInfoText.h"
 #include "shell/Application.h"
 #include "ui/CaptionPainting.h"
+#include "ui/FormRows.h"
 #include "ui/StaticText.h"
 #include "ui/TitleBar.h"
 
@@ -27,8 +27,7 @@ void VelotrixInfoView::layoutScreen() {
     const ImageKey image = ImageKey::VelotrixAboutViewImageVelotrixInfo;
     const TitleBar* title = createTitleBar(catalogue.text(TextKey::VelotrixInfoViewTextTitle),
                                            catalogue.image(image), catalogue.builtinPicture(image));
-    createSoftKeyBar(1);
-    addCommand(command::done, 0);
+    setSoftKeys(command::done);
 
     const QString text = tokenInfoText(m_info, m_app.tokenStore(), catalogue);
     CaptionStyle style = captionStyleOf(env.styles, StyleSlot::TextMessage);

@@ -1,4 +1,4 @@
-#include "screens/FormControls.h"
+#include "shell/FormControls.h"
 
 #include "shell/ScreenBase.h"
 #include "ui/CaptionPainting.h"
@@ -22,13 +22,6 @@ InputField* addInputField(ScreenBase& screen, QRect rect, int controlId, const S
     screen.addControlBrush(controlId);
     field->setBackgroundBrush(screen.controlBrush(controlId));
     return field;
-}
-
-RevealPlaces revealPlaces(QRect row) {
-    const int side = row.height();
-    QRect field = row;
-    field.setWidth(row.width() - side);
-    return {field, QRect(field.right() + 1, field.top(), side, side)};
 }
 
 } // namespace velotrix

@@ -18,11 +18,4 @@ StaticText* addLabelText(ScreenBase& screen, const QString& text, QRect rect, in
 // named for assistive technology by its label.
 InputField* addInputField(ScreenBase& screen, QRect rect, int controlId, const StaticText& label);
 
-// A password row's field and the square of its reveal switch at the field's right end.
-struct RevealPlaces {
-    QRect field;
-    QRect reveal;
-};
-RevealPlaces revealPlaces(QRect row);
-
 } // namespace velotrix

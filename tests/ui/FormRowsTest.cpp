@@ -1,4 +1,4 @@
-#include "screens/FormRows.h"
+#include "ui/FormRows.h"
 
 #include <gtest/gtest.h>
 
