@@ -32,28 +32,22 @@ void ChangePasswordView::layoutInputs() {
     setSoftKeys(command::back, command::next);
 
     InputRows& inputs = addInputRows(*title, revealGap);
-    m_oldField =
-        inputs
-            .add(
-                {.label =
-                     catalogue.label(LabelKey::ChangePasswordViewLabelOldPasswordSectionTitle).text,
-                 .labelId = changepasswordcontrol::oldLabel,
-                 .fieldId = changepasswordcontrol::oldField,
-                 .maxLength = static_cast<int>(passwordWidth),
-                 .masked = true})
+    const auto addPassword = [&](LabelKey label, int labelId, int fieldId, int revealId) {
+        return inputs
+            .add({.label = catalogue.label(label).text,
+                  .labelId = labelId,
+                  .fieldId = fieldId,
+                  .maxLength = static_cast<int>(passwordWidth),
+                  .masked = true,
+                  .revealId = revealId})
             .field;
+    };
+    namespace id = changepasswordcontrol;
+    m_oldField = addPassword(LabelKey::ChangePasswordViewLabelOldPasswordSectionTitle, id::oldLabel,
+                             id::oldField, 0);
     // Only the new password can be shown as typed: there is no confirmation field.
-    m_newField =
-        inputs
-            .add(
-                {.label =
-                     catalogue.label(LabelKey::ChangePasswordViewLabelNewPasswordSectionTitle).text,
-                 .labelId = changepasswordcontrol::newLabel,
-                 .fieldId = changepasswordcontrol::newField,
-                 .maxLength = static_cast<int>(passwordWidth),
-                 .masked = true,
-                 .revealId = changepasswordcontrol::newReveal})
-            .field;
+    m_newField = addPassword(LabelKey::ChangePasswordViewLabelNewPasswordSectionTitle, id::newLabel,
+                             id::newField, id::newReveal);
 }
 
 QWidget* ChangePasswordView::firstField() const {
