@@ -1,5 +1,6 @@
 #include "screens/ResultView.h"
 
+#include "screens/ControlPlacing.h"
 #include "shell/ScreenRules.h"
 #include "ui/CaptionPainting.h"
 #include "ui/StaticText.h"
@@ -55,6 +56,29 @@ void layoutMessageRows(ScreenBase& screen, const MessageContent& content) {
     // The bottom row is as high as the text message font, in the colour of control 1056.
     addRow(screen, content.bottomText.value_or(QString()), rows.bottom, resultcontrol::bottom,
            StyleSlot::TextMessage, staticColorRole(resultcontrol::bottom));
+}
+
+void placeMessageRows(ScreenBase& screen, const MessageContent& content) {
+    const ScreenEnvironment& env = screen.environment();
+    const MessageRows rows =
+        messageRows(env.clientSize, screen.titleBar()->height(),
+                    env.styles.height(StyleSlot::TextMessage), content.hasHostCode());
+    const auto place = [&](int controlId, QRect rect, StyleSlot slot) {
+        if (auto* row = screen.client()->findChild<StaticText*>(QString::number(controlId))) {
+            placeText(*row, rect, env.styles.font(slot));
+        }
+    };
+    place(resultcontrol::label, rows.label, StyleSlot::TextMessage);
+    place(resultcontrol::value, rows.value, StyleSlot::OutputMessage);
+    if (content.hasHostCode()) {
+        place(resultcontrol::hostCodeLabel, rows.hostCodeLabel, StyleSlot::TextMessage);
+        place(resultcontrol::hostCodeValue, rows.hostCodeValue, StyleSlot::OutputMessage);
+    }
+    place(resultcontrol::bottom, rows.bottom, StyleSlot::TextMessage);
+}
+
+void ResultView::relayoutScreen() {
+    placeMessageRows(*this, m_content);
 }
 
 void ResultView::layoutScreen() {

@@ -35,6 +35,7 @@ public:
 
 protected:
     void layoutScreen() override;
+    void relayoutScreen() override;
 
 private:
     MessageContent m_content;
@@ -44,6 +45,8 @@ private:
 // The title bar and the rows of content on screen (not its soft keys): the layout of the
 // message screen, also for screens that show a message of their own while they work.
 void layoutMessageRows(ScreenBase& screen, const MessageContent& content);
+// The rows of layoutMessageRows placed again at the screen's client size.
+void placeMessageRows(ScreenBase& screen, const MessageContent& content);
 
 // Shows a message modally over parent and returns its end code.
 int showMessage(const ScreenEnvironment& env, const MessageContent& content,

@@ -20,6 +20,7 @@ Application::~Application() = default;
 
 bool Application::prepare() {
     m_menuEntrySize = 0;
+    m_menuEntryClientSize = QSize();
 
     const AppSettings settings = readSettingsFile(m_options.directory.root());
     m_providerKey = settings.providerKey;

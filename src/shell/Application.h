@@ -72,6 +72,8 @@ public:
 
     // Cached height of a menu entry; 0 until the first menu list computes it.
     int32_t& menuEntrySize() { return m_menuEntrySize; }
+    // The client size menuEntrySize() was computed for: a resized window needs it anew.
+    QSize& menuEntryClientSize() { return m_menuEntryClientSize; }
 
     Clipboard& clipboard() { return m_clipboard; }
     LinkOpener& linkOpener() { return m_opener; }
@@ -90,6 +92,7 @@ private:
     StyleCache m_styles;
     ScreenPictures m_pictures;
     int32_t m_menuEntrySize = 0;
+    QSize m_menuEntryClientSize;
     QString m_providerKey;
     QString m_defaultProfileAddress;
     CustomizationStatus m_customizationStatus = CustomizationStatus::Loaded;

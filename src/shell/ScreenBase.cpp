@@ -6,8 +6,11 @@
 #include "shell/SoftKeyBar.h"
 #include "ui/CaptionPainting.h"
 #include "ui/ControlIdentity.h"
+#include "ui/InputField.h"
+#include "ui/MultiLineInputField.h"
 #include "ui/Pictures.h"
 #include "ui/StaticText.h"
+#include "ui/TimeField.h"
 #include "ui/TitleBar.h"
 
 #include <QApplication>
@@ -28,7 +31,9 @@ std::vector<ScreenBase*>& registry() {
     return screens;
 }
 
-// Paints the screen's cached background as one copy, or nothing when there is none.
+// Paints the screen's cached background as one copy, or nothing when there is none. Between a
+// resize of the window and the screen's next layout the background is stretched over the new
+// size, so no part of the window is left unpainted.
 class ClientArea : public QWidget {
 public:
     ClientArea(const QImage& bitmap, QWidget* parent) : QWidget(parent), m_bitmap(bitmap) {
@@ -37,9 +42,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
-        if (!m_bitmap.isNull()) {
-            QPainter painter(this);
+        if (m_bitmap.isNull()) {
+            return;
+        }
+        QPainter painter(this);
+        if (m_bitmap.size() == size()) {
             painter.drawImage(0, 0, m_bitmap);
+        } else {
+            painter.drawImage(rect(), m_bitmap);
         }
     }
 
@@ -54,9 +64,107 @@ ScreenBase::ScreenBase(ScreenId id, const ScreenEnvironment& env, QWidget* paren
     ScreenWindow::instance().embed(*this);
     setObjectName(QString::fromLatin1(screenIdName(id)));
     setWindowTitle(QString::fromLatin1(screenCaption));
-    const QSize client = env.clientSize;
+    coverWindow(env.clientSize);
+}
+
+void ScreenBase::coverWindow(QSize client) {
+    resize(screenSizeFor(client));
     m_client->setGeometry(0, 0, client.width(), client.height());
-    setFixedSize(client.width(), client.height() + softKeyBarHeight(client.width()));
+    if (m_softKeyBar != nullptr) {
+        m_softKeyBar->setGeometry(0, client.height(), client.width(),
+                                  softKeyBarHeight(client.width()));
+    }
+}
+
+bool ScreenBase::isOpen() const {
+    const auto& screens = registry();
+    return std::find(screens.begin(), screens.end(), this) != screens.end();
+}
+
+void ScreenBase::resizeClient(QSize client) {
+    const bool changed = client != m_env.clientSize;
+    m_env.clientSize = client;
+    coverWindow(client);
+    // A screen not yet laid out is laid out at the new size when it is first shown.
+    if (changed && m_initialised && !m_ending && isOpen()) {
+        relayout();
+    }
+}
+
+void ScreenBase::relayout() {
+    const QSize client = m_env.clientSize;
+    m_env.styles.scaleFonts(client.width());
+    m_backgroundBitmap =
+        pictures().background(m_env.directory, m_env.catalogue.image(ImageKey::DefaultBackground),
+                              client, m_env.pictures);
+    // The controls go back to where they were laid out, unscrolled, so that the screen places
+    // them as at its first layout.
+    const int position = m_scroll.position();
+    const int furthest = m_scroll.maximumPosition();
+    if (position != 0) {
+        m_client->scroll(0, position);
+    }
+    m_scroll.setUp(client.height(), m_scroll.range());
+    placeTitleBar();
+    relayoutScreen();
+    refreshControlBrushes();
+    placeScrollBar();
+    // The same part of the content stays in view: the same share of the new range.
+    if (position > 0 && furthest > 0 && m_scroll.scrolls()) {
+        scrollBy(ScrollRequest::BoxReleased,
+                 static_cast<int>(static_cast<long long>(position) * m_scroll.maximumPosition() /
+                                  furthest));
+    }
+    update();
+}
+
+void ScreenBase::placeTitleBar() {
+    if (m_titleBar == nullptr) {
+        return;
+    }
+    const QRect rect(0, 0, m_env.clientSize.width(),
+                     titleBarHeight(m_env.styles.height(StyleSlot::Title)));
+    m_titleBar->setGeometry(rect);
+    m_titleBar->setCaptionStyle(captionStyleOf(m_env.styles, StyleSlot::Title));
+    m_titleBar->setPicture(buildTitlePicture(rect.size(), m_backgroundBitmap, m_env.directory,
+                                             m_titleIcon, m_titleFallback, 0, m_env.pictures));
+}
+
+void ScreenBase::refreshControlBrushes() {
+    for (auto& [controlId, brush] : m_controlBrushes) {
+        auto* control = m_client->findChild<QWidget*>(QString::number(controlId));
+        brush = control != nullptr ? buildControlBackground(m_backgroundBitmap, control->geometry())
+                                   : QImage();
+    }
+    for (const auto& [controlId, brush] : m_controlBrushes) {
+        QWidget* control = m_client->findChild<QWidget*>(QString::number(controlId));
+        const QImage shown = controlBrush(controlId);
+        // Colours stay as the screen chose them; only the pieces of background change.
+        if (auto* text = qobject_cast<StaticText*>(control)) {
+            text->setBackground(shown);
+        } else if (auto* field = qobject_cast<InputField*>(control)) {
+            field->setBackgroundBrush(shown);
+        } else if (auto* area = qobject_cast<MultiLineInputField*>(control)) {
+            area->setBackgroundBrush(shown);
+        } else if (auto* time = qobject_cast<TimeField*>(control)) {
+            time->setBackgroundBrush(shown);
+        }
+    }
+}
+
+void ScreenBase::placeScrollBar() {
+    if (m_scrollBar == nullptr) {
+        return;
+    }
+    const int width = m_scrollBar->sizeHint().width();
+    m_scrollBar->setGeometry(m_env.clientSize.width() - width, 0, width, m_env.clientSize.height());
+    if (m_scroll.scrolls()) {
+        m_scrollBar->showScrolling(m_scroll);
+        m_scrollBar->show();
+        m_scrollBar->raise();
+    } else {
+        m_scrollBar->hide();
+    }
 }
 
 ScreenBase::~ScreenBase() {
@@ -88,6 +196,8 @@ void ScreenBase::showEvent(QShowEvent* event) {
 
 void ScreenBase::initialiseScreen() {
     m_env.styles.createFonts(m_env.clientSize.width());
+    // Fonts made for another width (the window has been resized since) follow this one's.
+    m_env.styles.scaleFonts(m_env.clientSize.width());
     setApplicationIcon();
     m_backgroundBitmap =
         pictures().background(m_env.directory, m_env.catalogue.image(ImageKey::DefaultBackground),
@@ -140,6 +250,9 @@ TitleBar* ScreenBase::createTitleBar(const QString& text, const UrlSpec& icon,
     auto* bar = new TitleBar(text, rect, m_client, m_env.styles);
     bar->setPicture(buildTitlePicture(rect.size(), m_backgroundBitmap, m_env.directory, icon,
                                       fallbackPicture, 0, m_env.pictures));
+    m_titleBar = bar;
+    m_titleIcon = icon;
+    m_titleFallback = fallbackPicture;
     return bar;
 }
 
@@ -188,13 +301,8 @@ void ScreenBase::showScrollBar() {
         m_scrollBar = new ScreenScrollBar(
             [this](ScrollRequest request, int boxPosition) { scrollBy(request, boxPosition); },
             this);
-        const int width = m_scrollBar->sizeHint().width();
-        m_scrollBar->setGeometry(m_env.clientSize.width() - width, 0, width,
-                                 m_env.clientSize.height());
     }
-    m_scrollBar->showScrolling(m_scroll);
-    m_scrollBar->show();
-    m_scrollBar->raise();
+    placeScrollBar();
 }
 
 QScrollBar* ScreenBase::scrollBar() const {

@@ -2,7 +2,9 @@
 // widget in the application's one window (ScreenWindow.h), with the shared
 // background, the title row, the soft-key bar, the colours of static texts, vertical scrolling
 // and the reaction to a close request. A concrete screen lays out its controls in
-// layoutScreen() and handles its commands in handleCommand().
+// layoutScreen() and handles its commands in handleCommand(); when the window's size changes,
+// the base makes the fonts, background, title row, soft-key bar and control brushes anew for
+// the new client size and the screen places its controls again in relayoutScreen().
 #pragma once
 
 #include "navigation/Navigation.h"
@@ -30,12 +32,23 @@ class ScreenBase : public QDialog {
     Q_OBJECT
 
 public:
-    // The screen's objectName is its ScreenId name. env must outlive the screen.
+    // The screen's objectName is its ScreenId name. The catalogue, style cache and pictures of
+    // env must outlive the screen; env itself is copied.
     ScreenBase(ScreenId id, const ScreenEnvironment& env, QWidget* parent = nullptr);
     ~ScreenBase() override;
 
     ScreenId screenId() const { return m_id; }
+    // The screen's environment; its clientSize is the screen's current client area (the
+    // window's, once the screen is shown over others or the window was resized).
     const ScreenEnvironment& environment() const { return m_env; }
+
+    // The window's client area is now client: the screen covers client area and soft-key bar
+    // at once, and a laid-out open screen lays itself out again (relayoutScreen). Nothing
+    // happens at the size the screen has.
+    void resizeClient(QSize client);
+    // Only the geometry: the screen, its client area (its background stretched until the next
+    // layout) and the soft-key bar cover a window whose client area is client.
+    void coverWindow(QSize client);
 
     // The client area above the soft-key bar: controls are its children, placed in client
     // coordinates, and scroll with it.
@@ -55,6 +68,8 @@ public:
     // The title row across the top: height max(title font height, 28) + 6, the title picture
     // over the background with the icon of the image entry (or its built-in fallback).
     TitleBar* createTitleBar(const QString& text, const UrlSpec& icon, int fallbackPicture);
+    // The bar of createTitleBar, or null.
+    TitleBar* titleBar() const { return m_titleBar; }
 
     // Registers the piece of background under client control controlId as its brush (at most
     // 18 controls; false when full or there is no such control) and gives it to the control
@@ -97,9 +112,11 @@ public:
 protected:
     // Lays out the concrete screen's controls; called once, after the base initialisation.
     virtual void layoutScreen() {}
-    // Places the screen's own controls again after the client size changed; fonts, background,
-    // title bar and soft-key bar are already placed for the new size. Controls keep their
-    // state: nothing is built again.
+    // The client size has changed (environment().clientSize): places the screen's controls
+    // again as layoutScreen would at that size, with their fonts from the style cache, keeping
+    // their contents, focus and selection. Called with the fonts, background and title bar
+    // already made for the new size and the content scrolled back to the top; afterwards the
+    // base cuts the registered control brushes again and scrolls back to the same part.
     virtual void relayoutScreen() {}
     // A soft key or the action key sent commandId.
     virtual void handleCommand(int /*commandId*/) {}
@@ -114,15 +131,24 @@ protected:
 
 private:
     void initialiseScreen();
+    void relayout();
+    void placeTitleBar();
+    void placeScrollBar();
+    // Cuts every registered brush from the background under its control and hands it over.
+    void refreshControlBrushes();
+    bool isOpen() const;
     void setApplicationIcon();
     ScreenPictures& pictures();
     void unregister();
 
     ScreenId m_id;
-    const ScreenEnvironment& m_env;
+    ScreenEnvironment m_env;
     QWidget* m_client;
     SoftKeyBar* m_softKeyBar = nullptr;
     ScreenScrollBar* m_scrollBar = nullptr;
+    TitleBar* m_titleBar = nullptr;
+    UrlSpec m_titleIcon;
+    int m_titleFallback = 0;
     // Used only when the environment shares none.
     ScreenPictures m_ownPictures;
     // Shared with every screen of the same size.

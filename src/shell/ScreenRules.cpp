@@ -47,4 +47,13 @@ int softKeyBarHeight(int clientWidth) {
     return std::max(clientWidth / 10, 24);
 }
 
+QSize screenSizeFor(QSize client) {
+    return {client.width(), client.height() + softKeyBarHeight(client.width())};
+}
+
+QSize clientSizeIn(QSize windowSize) {
+    return {windowSize.width(),
+            std::max(windowSize.height() - softKeyBarHeight(windowSize.width()), 0)};
+}
+
 } // namespace velotrix

@@ -1,10 +1,12 @@
 // The plain rules of the screen base: soft key captions, the text colour role of static
-// controls and the heights of the title row and the soft-key bar.
+// controls, the heights of the title row and the soft-key bar, and how a window's size splits
+// into the client area and that bar.
 #pragma once
 
 #include "custom/CustomCatalog.h"
 #include "ui/StyleCache.h"
 
+#include <QSize>
 #include <optional>
 
 namespace velotrix {
@@ -22,5 +24,11 @@ int titleBarHeight(int titleFontHeight);
 // The height of the soft-key bar under the client area: a tenth of the client width, at least
 // 24 pixels.
 int softKeyBarHeight(int clientWidth);
+
+// A screen's whole size: the client area with the soft-key bar for its width under it.
+QSize screenSizeFor(QSize client);
+// The client area a window of windowSize leaves above the soft-key bar for its width (never a
+// negative height), so that client area and bar fill the window.
+QSize clientSizeIn(QSize windowSize);
 
 } // namespace velotrix

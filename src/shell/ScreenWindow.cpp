@@ -1,11 +1,16 @@
 #include "shell/ScreenWindow.h"
 
+#include "shell/ClientSize.h"
 #include "shell/ScreenBase.h"
+#include "shell/ScreenRules.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
+#include <QResizeEvent>
 #include <QScreen>
+#include <algorithm>
 
 namespace velotrix {
 
@@ -32,6 +37,45 @@ ScreenWindow& ScreenWindow::instance() {
 ScreenWindow::ScreenWindow() {
     setObjectName(QStringLiteral("window"));
     setWindowTitle(QString::fromLatin1(screenCaption));
+    m_smallestClient = QSize(minClientSide, minClientSide);
+    setMinimumSize(minimumFor(minClientSide));
+}
+
+QSize ScreenWindow::minimumFor(int width) const {
+    return {m_smallestClient.width(), m_smallestClient.height() + softKeyBarHeight(width)};
+}
+
+QSize ScreenWindow::clientSize() const {
+    return clientSizeIn(size());
+}
+
+std::vector<ScreenBase*> ScreenWindow::screens() const {
+    const QList<ScreenBase*> children = findChildren<ScreenBase*>(Qt::FindDirectChildrenOnly);
+    return {children.begin(), children.end()};
+}
+
+void ScreenWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A wider window has a higher soft-key bar: the client area keeps its smallest height.
+    if (const QSize lowest = minimumFor(width()); minimumSize() != lowest) {
+        setMinimumSize(lowest);
+    }
+    // No part of the window is left unpainted until the layout pass has run.
+    for (ScreenBase* screen : screens()) {
+        screen->coverWindow(clientSize());
+    }
+    if (!m_relayoutPending) {
+        m_relayoutPending = true;
+        QMetaObject::invokeMethod(this, &ScreenWindow::relayoutScreens, Qt::QueuedConnection);
+    }
+}
+
+void ScreenWindow::relayoutScreens() {
+    m_relayoutPending = false;
+    const QSize client = clientSize();
+    for (ScreenBase* screen : screens()) {
+        screen->resizeClient(client);
+    }
 }
 
 void ScreenWindow::embed(ScreenBase& screen) {
@@ -58,8 +102,19 @@ void ScreenWindow::screenShowing(ScreenBase& screen) {
     if (ScreenBase* below = topScreen(); below != nullptr && below != &screen) {
         below->rememberFocus();
     }
-    if (size() != screen.size()) {
-        setFixedSize(screen.size());
+    const auto& open = ScreenBase::openScreens();
+    const bool overOthers =
+        isVisible() && std::any_of(open.begin(), open.end(),
+                                   [&screen](const ScreenBase* other) { return other != &screen; });
+    if (overOthers) {
+        // The user may have resized the window: the screen is laid out for it.
+        screen.resizeClient(clientSize());
+    } else if (size() != screen.size()) {
+        // A program may ask for a screen smaller than a user can make the window.
+        m_smallestClient =
+            QSize(minClientSide, minClientSide).boundedTo(clientSizeIn(screen.size()));
+        setMinimumSize(minimumFor(screen.width()));
+        resize(screen.size());
     }
     screen.move(0, 0);
     screen.raise();

@@ -76,7 +76,20 @@ void StyleCache::createFonts(int windowWidth) {
         target.alignment = style.align;
         target.color = toQColor(style.color);
     }
+    m_width = windowWidth;
     m_created = true;
+}
+
+void StyleCache::scaleFonts(int windowWidth) {
+    if (!m_created || windowWidth == m_width)
+        return;
+    for (Slot& target : m_slots) {
+        if (target.style) {
+            target.height = fontPixelHeight(target.style->size, windowWidth);
+            target.fontMade = false;
+        }
+    }
+    m_width = windowWidth;
 }
 
 const QFont& StyleCache::font(StyleSlot slot) const {

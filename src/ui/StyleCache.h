@@ -43,8 +43,15 @@ public:
     // read now; each font is set up with the font system when it is first asked for, so that
     // a screen pays only for the fonts it draws with.
     void createFonts(int windowWidth);
+    // Fonts scale with the width: once made, the heights and fonts follow a window whose client
+    // width has become windowWidth, from the styles as createFonts read them (all screens share
+    // the one window, so they share its width). Nothing happens before createFonts or at the
+    // width the fonts are for.
+    void scaleFonts(int windowWidth);
     // The fonts are made again by the next createFonts (after a new customization).
     void reset() { m_created = false; }
+    // The client width the fonts are for; 0 before createFonts.
+    int width() const { return m_width; }
     bool created() const { return m_created; }
 
     // Valid after createFonts; default values before.
@@ -68,6 +75,7 @@ private:
 
     const CustomCatalog& m_catalogue;
     std::array<Slot, styleSlotCount> m_slots;
+    int m_width = 0;
     bool m_created = false;
 };
 

@@ -165,5 +165,22 @@ TEST(TitleBarHeight, IsTheFontHeightButAtLeast28PlusSix) {
     EXPECT_EQ(titleBarHeight(40), 46);
 }
 
+// A window splits into the client area and the soft-key bar of its width: the two fill it
+// exactly, and a screen of a client size fills a window of its own size.
+TEST(WindowSplit, ClientAreaAndSoftKeyBarFillTheWindow) {
+    struct Case {
+        QSize window;
+        QSize client;
+    };
+    for (const Case c :
+         {Case{{480, 688}, {480, 640}}, Case{{240, 344}, {240, 320}}, Case{{120, 144}, {120, 120}},
+          Case{{1000, 300}, {1000, 200}}, Case{{1000, 50}, {1000, 0}}}) {
+        EXPECT_EQ(clientSizeIn(c.window), c.client) << c.window.width() << "x" << c.window.height();
+        if (!c.client.isEmpty()) {
+            EXPECT_EQ(screenSizeFor(c.client), c.window);
+        }
+    }
+}
+
 } // namespace
 } // namespace velotrix

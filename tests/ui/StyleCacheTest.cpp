@@ -142,6 +142,35 @@ TEST(StyleCacheTest, FontsAreMadeOnceUntilReset) {
     EXPECT_EQ(cache.height(StyleSlot::Menu), 40);
 }
 
+// A resized window scales the fonts it has: every slot's height and font follow the new
+// width, from the styles read when the fonts were made; before that, or at the same width,
+// nothing changes.
+TEST(StyleCacheTest, ScalingFollowsTheWidthFromTheStylesTheFontsWereMadeFrom) {
+    CustomCatalog catalogue;
+    StyleCache cache(catalogue);
+    cache.scaleFonts(480);
+    EXPECT_FALSE(cache.created()) << "scaling makes no fonts";
+
+    cache.createFonts(240);
+    const int emAt240 = QFontInfo(cache.font(StyleSlot::Menu)).pixelSize();
+    sectionStyle(catalogue, "DefaultSectionMenu").size = 5; // read only by createFonts
+    cache.scaleFonts(480);
+    EXPECT_EQ(cache.width(), 480);
+    const CustomCatalog defaults;
+    StyleCache made(defaults);
+    made.createFonts(480);
+    for (int n = 0; n < styleSlotCount; ++n) {
+        const auto slot = static_cast<StyleSlot>(n);
+        EXPECT_EQ(cache.height(slot), made.height(slot)) << n;
+        EXPECT_EQ(QFontInfo(cache.font(slot)).pixelSize(), QFontInfo(made.font(slot)).pixelSize())
+            << n;
+    }
+    EXPECT_GT(QFontInfo(cache.font(StyleSlot::Menu)).pixelSize(), emAt240);
+
+    cache.scaleFonts(240);
+    EXPECT_EQ(QFontInfo(cache.font(StyleSlot::Menu)).pixelSize(), emAt240);
+}
+
 // A font is set up only when asked for, but always from the style as it was when the fonts
 // were made: a customization changed since then shows only after reset.
 TEST(StyleCacheTest, AFontAskedForLaterIsTheOneOfTheStyleWhenTheFontsWereMade) {

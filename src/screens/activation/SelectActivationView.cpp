@@ -1,11 +1,11 @@
 #include "screens/activation/SelectActivationView.h"
 
+#include "screens/ControlPlacing.h"
 #include "screens/activation/OfflineActivationView.h"
 #include "screens/online/OnlineActivationView.h"
 #include "shell/Application.h"
 #include "shell/FormControls.h"
 #include "ui/ChoiceEntry.h"
-#include "ui/FormRows.h"
 #include "ui/TitleBar.h"
 
 #include <QKeyEvent>
@@ -43,22 +43,22 @@ void SelectActivationView::layoutScreen() {
 void SelectActivationView::layoutChoice() {
     const ScreenEnvironment& env = environment();
     const CustomCatalog& catalogue = env.catalogue;
-    const TitleBar* title =
-        createTitleBar(catalogue.text(TextKey::SelectActivationViewTextTitle),
-                       catalogue.image(ImageKey::VelotrixSettingsViewImageReactivate),
-                       catalogue.builtinPicture(ImageKey::VelotrixSettingsViewImageReactivate));
-    RowColumn column(title->height(), 0, env.clientSize.width());
-    addLabelText(*this, catalogue.label(LabelKey::SelectActivationViewLabelSelectSectionTitle).text,
-                 column.next(env.styles.height(StyleSlot::Label)), activationcontrol::caption);
+    createTitleBar(catalogue.text(TextKey::SelectActivationViewTextTitle),
+                   catalogue.image(ImageKey::VelotrixSettingsViewImageReactivate),
+                   catalogue.builtinPicture(ImageKey::VelotrixSettingsViewImageReactivate));
+    const ChoiceRows places = rows();
+    m_caption = addLabelText(
+        *this, catalogue.label(LabelKey::SelectActivationViewLabelSelectSectionTitle).text,
+        places.caption, activationcontrol::caption);
 
     const std::array<LabelKey, activationModeCount> labels{
         LabelKey::SelectActivationViewLabelOnlineMenu,
         LabelKey::SelectActivationViewLabelOfflineMenu};
     for (std::size_t index = 0; index < labels.size(); ++index) {
         const auto mode = static_cast<ActivationMode>(index);
-        auto* entry = new ChoiceEntry(catalogue.label(labels[index]).text,
-                                      column.next(env.styles.height(StyleSlot::Menu)), client(),
-                                      entryCommand(mode), env.styles, catalogue.borderColor());
+        auto* entry =
+            new ChoiceEntry(catalogue.label(labels[index]).text, places.entries[index], client(),
+                            entryCommand(mode), env.styles, catalogue.borderColor());
         entry->setSourceBackground(backgroundBitmap());
         connect(entry, &ChoiceEntry::tapped, this, [this](int id) { handleCommand(id); });
         m_entries[index] = entry;
@@ -66,6 +66,24 @@ void SelectActivationView::layoutChoice() {
     drawSelection();
 
     setSoftKeys(choiceLeftCommand(m_reactivation), command::next);
+}
+
+ChoiceRows SelectActivationView::rows() const {
+    const ScreenEnvironment& env = environment();
+    return choiceRows(env.clientSize.width(), titleBar()->height(),
+                      env.styles.height(StyleSlot::Label), env.styles.height(StyleSlot::Menu),
+                      activationModeCount);
+}
+
+void SelectActivationView::relayoutScreen() {
+    if (m_caption == nullptr) {
+        return; // an activation screen opened at once: nothing of this one is shown
+    }
+    const ChoiceRows places = rows();
+    placeText(*m_caption, places.caption, environment().styles.font(StyleSlot::Label));
+    for (std::size_t index = 0; index < m_entries.size(); ++index) {
+        placeChoice(*m_entries[index], places.entries[index], *this);
+    }
 }
 
 void SelectActivationView::openAtOnce(ActivationMode mode) {

@@ -7,6 +7,7 @@
 // only online activation) shows the server connection failure message instead.
 #pragma once
 
+#include "screens/ChoiceRows.h"
 #include "screens/activation/ActivationChoice.h"
 #include "screens/activation/ChoiceSelection.h"
 #include "shell/ScreenBase.h"
@@ -17,6 +18,7 @@ namespace velotrix {
 
 class Application;
 class ChoiceEntry;
+class StaticText;
 
 class SelectActivationView : public ScreenBase {
     Q_OBJECT
@@ -33,11 +35,13 @@ public:
 
 protected:
     void layoutScreen() override;
+    void relayoutScreen() override;
     void handleCommand(int commandId) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void layoutChoice();
+    ChoiceRows rows() const;
     void openAtOnce(ActivationMode mode);
     // Opens the activation screen of mode; its end code.
     int openActivation(ActivationMode mode);
@@ -46,6 +50,7 @@ private:
     Application& m_app;
     bool m_reactivation = false;
     ChoiceSelection m_selection{activationModeCount};
+    StaticText* m_caption = nullptr;
     std::array<ChoiceEntry*, activationModeCount> m_entries{};
 };
 

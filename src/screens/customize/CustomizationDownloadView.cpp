@@ -48,6 +48,10 @@ void CustomizationDownloadView::layoutScreen() {
     QTimer::singleShot(0, this, [this] { act(m_download.start(m_address)); });
 }
 
+void CustomizationDownloadView::relayoutScreen() {
+    placeMessageRows(*this, m_content);
+}
+
 void CustomizationDownloadView::handleCommand(int commandId) {
     if (commandId != command::back || m_download.finished()) {
         return;

@@ -34,6 +34,7 @@ public:
 
 protected:
     void layoutScreen() override;
+    void relayoutScreen() override;
     void handleCommand(int commandId) override;
     void customEvent(QEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "screens/info/ProviderInfoView.h"
 
+#include "screens/ControlPlacing.h"
 #include "screens/info/ProviderInformation.h"
 #include "shell/Application.h"
 #include "ui/StaticText.h"
@@ -21,32 +22,38 @@ ProviderInfoView::ProviderInfoView(Application& app, QWidget* parent)
 void ProviderInfoView::layoutScreen() {
     const ScreenEnvironment& env = environment();
     const CustomCatalog& catalogue = env.catalogue;
-    const TitleBar* title =
-        createTitleBar(catalogue.text(TextKey::ProviderInfoViewTextTitle),
-                       catalogue.image(ImageKey::VelotrixAboutViewImageProviderInfo),
-                       catalogue.builtinPicture(ImageKey::VelotrixAboutViewImageProviderInfo));
+    createTitleBar(catalogue.text(TextKey::ProviderInfoViewTextTitle),
+                   catalogue.image(ImageKey::VelotrixAboutViewImageProviderInfo),
+                   catalogue.builtinPicture(ImageKey::VelotrixAboutViewImageProviderInfo));
 
-    const QString text = providerInformationText(catalogue);
     CaptionStyle style = captionStyleOf(env.styles, StyleSlot::TextMessage);
     style.wordWrap = true;
-    const int top = title->height();
-    const int width = env.clientSize.width();
-    // From under the title bar to the bottom edge, or as far as the text reaches.
-    const QRect needed =
-        QFontMetrics(style.font)
-            .boundingRect(QRect(0, 0, width, 0),
-                          captionTextFlags(style.alignment) | Qt::TextWordWrap, text);
-    const int height = std::max(env.clientSize.height() - top, needed.height());
-
-    auto* area =
-        new StaticText(text, QRect(0, top, width, height), client(), providerTextControlId);
-    area->setCaptionStyle(style);
+    m_area = new StaticText(providerInformationText(catalogue), QRect(), client(),
+                            providerTextControlId);
+    m_area->setCaptionStyle(style);
+    placeTextArea();
     addControlBrush(providerTextControlId);
 
     setSoftKeys(command::done);
-
-    setUpScrolling(top + height + scrollEndMargin);
     showScrollBar();
+}
+
+void ProviderInfoView::relayoutScreen() {
+    placeTextArea();
+    showScrollBar();
+}
+
+void ProviderInfoView::placeTextArea() {
+    const ScreenEnvironment& env = environment();
+    const QFont& font = env.styles.font(StyleSlot::TextMessage);
+    const int top = titleBar()->height();
+    const int width = env.clientSize.width();
+    const QRect needed = QFontMetrics(font).boundingRect(
+        QRect(0, 0, width, 0),
+        captionTextFlags(m_area->captionStyle().alignment) | Qt::TextWordWrap, m_area->text());
+    const int height = std::max(env.clientSize.height() - top, needed.height());
+    placeText(*m_area, QRect(0, top, width, height), font);
+    setUpScrolling(top + height + scrollEndMargin);
 }
 
 void ProviderInfoView::handleCommand(int commandId) {

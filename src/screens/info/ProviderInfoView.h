@@ -8,6 +8,7 @@
 namespace velotrix {
 
 class Application;
+class StaticText;
 
 class ProviderInfoView : public ScreenBase {
     Q_OBJECT
@@ -17,7 +18,15 @@ public:
 
 protected:
     void layoutScreen() override;
+    void relayoutScreen() override;
     void handleCommand(int commandId) override;
+
+private:
+    // From under the title bar to the bottom edge, or as far as the text reaches; the scroll
+    // range follows.
+    void placeTextArea();
+
+    StaticText* m_area = nullptr;
 };
 
 } // namespace velotrix

@@ -1,11 +1,11 @@
 #include "screens/info/SelectOnlineNewsView.h"
 
+#include "screens/ControlPlacing.h"
 #include "screens/ResultView.h"
 #include "screens/ScreenMessages.h"
 #include "shell/Application.h"
 #include "shell/FormControls.h"
 #include "ui/ChoiceEntry.h"
-#include "ui/FormRows.h"
 #include "ui/TitleBar.h"
 
 #include <QKeyEvent>
@@ -34,18 +34,19 @@ void SelectOnlineNewsView::layoutScreen() {
 
     const ScreenEnvironment& env = environment();
     const CustomCatalog& catalogue = env.catalogue;
-    const TitleBar* title =
-        createTitleBar(catalogue.text(TextKey::SelectOnlineNewsViewTextTitle),
-                       catalogue.image(ImageKey::VelotrixAboutViewImageOnlineNews),
-                       catalogue.builtinPicture(ImageKey::VelotrixAboutViewImageOnlineNews));
-    RowColumn column(title->height(), 0, env.clientSize.width());
-    addLabelText(*this, catalogue.label(LabelKey::SelectOnlineNewsViewLabelSelectSectionTitle).text,
-                 column.next(env.styles.height(StyleSlot::Label)), newsCaptionControlId);
+    createTitleBar(catalogue.text(TextKey::SelectOnlineNewsViewTextTitle),
+                   catalogue.image(ImageKey::VelotrixAboutViewImageOnlineNews),
+                   catalogue.builtinPicture(ImageKey::VelotrixAboutViewImageOnlineNews));
+    const ChoiceRows places = rows();
+    m_caption = addLabelText(
+        *this, catalogue.label(LabelKey::SelectOnlineNewsViewLabelSelectSectionTitle).text,
+        places.caption, newsCaptionControlId);
 
-    for (const NewsEntry& entry : m_entries) {
-        auto* row = new ChoiceEntry(catalogue.label(entry.link.menuLabel).text,
-                                    column.next(env.styles.height(StyleSlot::Menu)), client(),
-                                    entry.command, env.styles, catalogue.borderColor());
+    for (std::size_t index = 0; index < m_entries.size(); ++index) {
+        const NewsEntry& entry = m_entries[index];
+        auto* row =
+            new ChoiceEntry(catalogue.label(entry.link.menuLabel).text, places.entries[index],
+                            client(), entry.command, env.styles, catalogue.borderColor());
         row->setSourceBackground(backgroundBitmap());
         connect(row, &ChoiceEntry::tapped, this, [this](int id) { handleCommand(id); });
         m_rows.push_back(row);
@@ -53,6 +54,24 @@ void SelectOnlineNewsView::layoutScreen() {
     drawSelection();
 
     setSoftKeys(command::back, command::next);
+}
+
+ChoiceRows SelectOnlineNewsView::rows() const {
+    const ScreenEnvironment& env = environment();
+    return choiceRows(env.clientSize.width(), titleBar()->height(),
+                      env.styles.height(StyleSlot::Label), env.styles.height(StyleSlot::Menu),
+                      static_cast<int>(m_entries.size()));
+}
+
+void SelectOnlineNewsView::relayoutScreen() {
+    if (m_caption == nullptr) {
+        return; // one entry: its confirmation came at once and the list is not shown
+    }
+    const ChoiceRows places = rows();
+    placeText(*m_caption, places.caption, environment().styles.font(StyleSlot::Label));
+    for (std::size_t index = 0; index < m_rows.size(); ++index) {
+        placeChoice(*m_rows[index], places.entries[index], *this);
+    }
 }
 
 void SelectOnlineNewsView::handleCommand(int commandId) {

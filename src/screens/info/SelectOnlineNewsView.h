@@ -3,6 +3,7 @@
 // at once and the list is never shown. Ends with 0.
 #pragma once
 
+#include "screens/ChoiceRows.h"
 #include "screens/activation/ChoiceSelection.h"
 #include "screens/info/NewsEntries.h"
 #include "shell/ScreenBase.h"
@@ -13,6 +14,7 @@ namespace velotrix {
 
 class Application;
 class ChoiceEntry;
+class StaticText;
 
 class SelectOnlineNewsView : public ScreenBase {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
 
 protected:
     void layoutScreen() override;
+    void relayoutScreen() override;
     void handleCommand(int commandId) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -29,10 +32,12 @@ private:
     // Confirms and opens the entry at position; false when the system closed the confirmation.
     bool openEntry(int position);
     void drawSelection();
+    ChoiceRows rows() const;
 
     Application& m_app;
     std::vector<NewsEntry> m_entries;
     ChoiceSelection m_selection{0};
+    StaticText* m_caption = nullptr;
     std::vector<ChoiceEntry*> m_rows;
 };
 

@@ -1,5 +1,6 @@
 #include "screens/menus/IconMenuView.h"
 
+#include "screens/ControlPlacing.h"
 #include "screens/menus/IconMenuItem.h"
 #include "screens/menus/MenuIcons.h"
 #include "shell/Application.h"
@@ -69,18 +70,8 @@ void IconMenuView::layoutScreen() {
     createTitleBar(catalogue.text(m_title.text), catalogue.image(m_title.image),
                    m_title.fallbackPicture);
 
-    // The icon side is found by the first menu and kept for the rest of the run.
-    int32_t& side = m_app.menuEntrySize();
-    if (side == 0) {
-        side = menuIconSide(env.clientSize);
-    }
-    m_grid = menuGrid(env.clientSize.width(), side, env.styles.height(StyleSlot::Title));
-
-    const int labelHeight = env.styles.height(StyleSlot::BottomMessage) + bottomLabelPadding;
-    m_bottomLabel = new StaticText(
-        QString(),
-        QRect(0, env.clientSize.height() - labelHeight, env.clientSize.width(), labelHeight),
-        client(), menuBottomLabelId);
+    placeGrid();
+    m_bottomLabel = new StaticText(QString(), bottomLabelRect(), client(), menuBottomLabelId);
     m_bottomLabel->setCaptionStyle(captionStyleOf(env.styles, StyleSlot::BottomMessage));
     addControlBrush(menuBottomLabelId);
 
@@ -89,6 +80,46 @@ void IconMenuView::layoutScreen() {
     m_laidOut = true;
     createItemControls();
     redraw();
+}
+
+void IconMenuView::placeGrid() {
+    // The icon side is found by the first menu and kept for the rest of the run, or until the
+    // window's size changes.
+    const ScreenEnvironment& env = environment();
+    int32_t& side = m_app.menuEntrySize();
+    QSize& sideFor = m_app.menuEntryClientSize();
+    if (side == 0 || (sideFor.isValid() && sideFor != env.clientSize)) {
+        side = menuIconSide(env.clientSize);
+    }
+    sideFor = env.clientSize;
+    m_grid = menuGrid(env.clientSize.width(), side, env.styles.height(StyleSlot::Title));
+}
+
+QRect IconMenuView::bottomLabelRect() const {
+    const ScreenEnvironment& env = environment();
+    const int labelHeight = env.styles.height(StyleSlot::BottomMessage) + bottomLabelPadding;
+    return {0, env.clientSize.height() - labelHeight, env.clientSize.width(), labelHeight};
+}
+
+void IconMenuView::relayoutScreen() {
+    placeGrid();
+    placeText(*m_bottomLabel, bottomLabelRect(),
+              environment().styles.font(StyleSlot::BottomMessage));
+    for (std::size_t position = 0; position < m_controls.size(); ++position) {
+        m_controls[position]->setGeometry(menuItemRect(m_grid, static_cast<int>(position)));
+    }
+    composePictures();
+    redraw();
+}
+
+void IconMenuView::composePictures() {
+    m_pictures.clear();
+    for (std::size_t position = 0; position < m_controls.size(); ++position) {
+        m_pictures.push_back(
+            {composeMenuIcon(backgroundBitmap(), menuIconSquare(m_grid, static_cast<int>(position)),
+                             m_controls[position]->icon()),
+             QImage(), 0});
+    }
 }
 
 void IconMenuView::createItemControls() {
@@ -107,8 +138,6 @@ void IconMenuView::createItemControls() {
         const int at = static_cast<int>(position);
         QImage icon = loadImage(env.directory, env.catalogue.image(item.image),
                                 item.fallbackPicture, env.pictures);
-        m_pictures.push_back(
-            {composeMenuIcon(backgroundBitmap(), menuIconSquare(m_grid, at), icon), QImage(), 0});
         auto* control =
             new IconMenuItem(menuItemRect(m_grid, at), client(), item.command, std::move(icon));
         control->setAccessibleName(item.label);
@@ -116,6 +145,7 @@ void IconMenuView::createItemControls() {
                 [this](int commandId) { handleCommand(commandId); });
         m_controls.push_back(control);
     }
+    composePictures();
 }
 
 void IconMenuView::redraw() {

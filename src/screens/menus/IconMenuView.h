@@ -62,11 +62,17 @@ protected:
     void redraw();
 
     void layoutScreen() override;
+    void relayoutScreen() override;
     void handleCommand(int commandId) override;
     void handleActionKey() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The grid at the client size; the icon side is found once per client size.
+    void placeGrid();
+    QRect bottomLabelRect() const;
+    // Each item control's picture composed from the background under its square.
+    void composePictures();
     void createItemControls();
     void openSelected();
     bool showsCommand(int commandId) const;

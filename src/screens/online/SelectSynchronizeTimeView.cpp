@@ -1,6 +1,7 @@
 #include "screens/online/SelectSynchronizeTimeView.h"
 
 #include "online/TimeSynchronization.h"
+#include "screens/ControlPlacing.h"
 #include "screens/ResultView.h"
 #include "screens/online/OnlineScreens.h"
 #include "shell/Application.h"
@@ -16,6 +17,33 @@
 #include <QTime>
 
 namespace velotrix {
+
+namespace {
+
+struct SyncPlaces {
+    QRect sectionTitle;
+    QRect automatic;
+    QRect manual;
+    QRect gmtTitle;
+    QRect date;
+    QRect time;
+};
+
+// The choice's rows under the title bar, and the manual entry's rows in their place.
+SyncPlaces syncPlaces(int width, int titleHeight, const StyleCache& styles) {
+    SyncPlaces places;
+    RowColumn choice(titleHeight, 0, width);
+    places.sectionTitle = choice.next(styles.height(StyleSlot::Label));
+    places.automatic = choice.next(styles.height(StyleSlot::Menu));
+    places.manual = choice.next(styles.height(StyleSlot::Menu));
+    RowColumn manual(titleHeight, 0, width);
+    places.gmtTitle = manual.next(styles.height(StyleSlot::Label));
+    places.date = manual.next(styles.height(StyleSlot::TextField));
+    places.time = manual.next(styles.height(StyleSlot::TextField));
+    return places;
+}
+
+} // namespace
 
 SelectSynchronizeTimeView::SelectSynchronizeTimeView(Application& app, QWidget* parent)
     : ScreenBase(ScreenId::SelectSynchronizeTimeView, app.screenEnvironment(), parent), m_app(app),
@@ -54,23 +82,19 @@ void SelectSynchronizeTimeView::layoutScreen() {
         return field;
     };
 
-    RowColumn choice(m_title->height(), 0, width);
-    m_sectionTitle =
-        addTitle(LabelKey::SelectSynchronizeTimeViewLabelSelectSectionTitle,
-                 choice.next(styles.height(StyleSlot::Label)), synccontrol::sectionTitle);
-    m_automatic = addChoice(LabelKey::SelectSynchronizeTimeViewLabelAutomaticMenu,
-                            choice.next(styles.height(StyleSlot::Menu)), synccontrol::automatic);
-    m_manual = addChoice(LabelKey::SelectSynchronizeTimeViewLabelManualMenu,
-                         choice.next(styles.height(StyleSlot::Menu)), synccontrol::manual);
+    const SyncPlaces places = syncPlaces(width, m_title->height(), styles);
+    m_sectionTitle = addTitle(LabelKey::SelectSynchronizeTimeViewLabelSelectSectionTitle,
+                              places.sectionTitle, synccontrol::sectionTitle);
+    m_automatic = addChoice(LabelKey::SelectSynchronizeTimeViewLabelAutomaticMenu, places.automatic,
+                            synccontrol::automatic);
+    m_manual = addChoice(LabelKey::SelectSynchronizeTimeViewLabelManualMenu, places.manual,
+                         synccontrol::manual);
 
     // The manual entry takes the place of the choice.
-    RowColumn manual(m_title->height(), 0, width);
     m_gmtTitle = addTitle(LabelKey::SynchronizeTimeManualViewLabelGMTTimeSectionTitle,
-                          manual.next(styles.height(StyleSlot::Label)), synccontrol::gmtTitle);
-    m_date = addPicker(manual.next(styles.height(StyleSlot::TextField)), synccontrol::dateField,
-                       syncDateFormat);
-    m_time = addPicker(manual.next(styles.height(StyleSlot::TextField)), synccontrol::timeField,
-                       syncTimeFormat);
+                          places.gmtTitle, synccontrol::gmtTitle);
+    m_date = addPicker(places.date, synccontrol::dateField, syncDateFormat);
+    m_time = addPicker(places.time, synccontrol::timeField, syncTimeFormat);
     // Both pickers are named by the section title above them; their values tell them apart.
     m_date->setAccessibleName(m_gmtTitle->text());
     m_time->setAccessibleName(m_gmtTitle->text());
@@ -85,6 +109,18 @@ void SelectSynchronizeTimeView::layoutScreen() {
     if (!m_choice.timeServerConfigured()) {
         tap(SyncMode::Manual);
     }
+}
+
+void SelectSynchronizeTimeView::relayoutScreen() {
+    const StyleCache& styles = environment().styles;
+    const SyncPlaces places =
+        syncPlaces(environment().clientSize.width(), m_title->height(), styles);
+    placeText(*m_sectionTitle, places.sectionTitle, styles.font(StyleSlot::Label));
+    placeChoice(*m_automatic, places.automatic, *this);
+    placeChoice(*m_manual, places.manual, *this);
+    placeText(*m_gmtTitle, places.gmtTitle, styles.font(StyleSlot::Label));
+    placeField(*m_date, places.date, styles.font(StyleSlot::TextField));
+    placeField(*m_time, places.time, styles.font(StyleSlot::TextField));
 }
 
 void SelectSynchronizeTimeView::handleCommand(int commandId) {

@@ -27,6 +27,7 @@ public:
 
 protected:
     void layoutScreen() override;
+    void relayoutScreen() override;
     void handleCommand(int commandId) override;
     void keyPressEvent(QKeyEvent* event) override;
 

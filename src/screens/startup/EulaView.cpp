@@ -1,5 +1,6 @@
 #include "screens/startup/EulaView.h"
 
+#include "screens/ControlPlacing.h"
 #include "screens/startup/AgreementText.h"
 #include "shell/Application.h"
 #include "ui/MultiLineInputField.h"
@@ -39,9 +40,8 @@ void EulaView::layoutScreen() {
                                            catalogue.image(ImageKey::VelotrixIcon),
                                            catalogue.builtinPicture(ImageKey::VelotrixIcon));
 
-    const QRect box(margin, title->height() + margin, env.clientSize.width() - 2 * margin,
-                    env.clientSize.height() - title->height() - 2 * margin);
-    auto* field = new MultiLineInputField(box, client(), eulacontrol::text, env.styles);
+    auto* field = new MultiLineInputField(boxRect(), client(), eulacontrol::text, env.styles);
+    m_field = field;
     field->setReadOnly(true);
     field->setAccessibleName(title->text());
     field->setFont(env.styles.font(StyleSlot::TextField));
@@ -55,6 +55,17 @@ void EulaView::layoutScreen() {
     } else {
         setSoftKeys(command::decline);
     }
+}
+
+QRect EulaView::boxRect() const {
+    const QSize client = environment().clientSize;
+    const int top = titleBar()->height();
+    return {margin, top + margin, client.width() - 2 * margin, client.height() - top - 2 * margin};
+}
+
+void EulaView::relayoutScreen() {
+    // The box keeps its text, cursor, selection and the line it is scrolled to.
+    placeField(*m_field, boxRect(), environment().styles.font(StyleSlot::TextField));
 }
 
 void EulaView::handleCommand(int commandId) {

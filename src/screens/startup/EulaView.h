@@ -15,6 +15,7 @@
 namespace velotrix {
 
 class Application;
+class MultiLineInputField;
 
 namespace eulacontrol {
 inline constexpr int text = 1116;
@@ -31,11 +32,16 @@ public:
 
 protected:
     void layoutScreen() override;
+    void relayoutScreen() override;
     void handleCommand(int commandId) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The text box under the title bar, a margin from every edge.
+    QRect boxRect() const;
+
     std::optional<QString> m_text;
+    MultiLineInputField* m_field = nullptr;
 };
 
 } // namespace velotrix

@@ -1,5 +1,6 @@
 #include "screens/token/VelotrixInfoView.h"
 
+#include "screens/ControlPlacing.h"
 #include "screens/token/TokenInfoText.h"
 #include "shell/Application.h"
 #include "ui/CaptionPainting.h"
@@ -25,27 +26,37 @@ void VelotrixInfoView::layoutScreen() {
     const ScreenEnvironment& env = environment();
     const CustomCatalog& catalogue = env.catalogue;
     const ImageKey image = ImageKey::VelotrixAboutViewImageVelotrixInfo;
-    const TitleBar* title = createTitleBar(catalogue.text(TextKey::VelotrixInfoViewTextTitle),
-                                           catalogue.image(image), catalogue.builtinPicture(image));
+    createTitleBar(catalogue.text(TextKey::VelotrixInfoViewTextTitle), catalogue.image(image),
+                   catalogue.builtinPicture(image));
     setSoftKeys(command::done);
 
-    const QString text = tokenInfoText(m_info, m_app.tokenStore(), catalogue);
     CaptionStyle style = captionStyleOf(env.styles, StyleSlot::TextMessage);
     style.wordWrap = true;
-    const int top = title->height();
+    m_area = new StaticText(tokenInfoText(m_info, m_app.tokenStore(), catalogue), QRect(), client(),
+                            velotrixinfocontrol::text);
+    m_area->setCaptionStyle(style);
+    placeTextArea();
+    addControlBrush(velotrixinfocontrol::text);
+    showScrollBar();
+}
+
+void VelotrixInfoView::relayoutScreen() {
+    placeTextArea();
+    showScrollBar();
+}
+
+void VelotrixInfoView::placeTextArea() {
+    const ScreenEnvironment& env = environment();
+    const QFont& font = env.styles.font(StyleSlot::TextMessage);
+    const int top = titleBar()->height();
     const int width = env.clientSize.width() - 2 * formSideMargin;
-    const QRect needed =
-        QFontMetrics(style.font)
-            .boundingRect(QRect(0, 0, width, std::numeric_limits<int>::max() / 2),
-                          captionTextFlags(style.alignment) | Qt::TextWordWrap, text);
+    const QRect needed = QFontMetrics(font).boundingRect(
+        QRect(0, 0, width, std::numeric_limits<int>::max() / 2),
+        captionTextFlags(m_area->captionStyle().alignment) | Qt::TextWordWrap, m_area->text());
     const int height = std::max(env.clientSize.height() - top, needed.height());
     const QRect area(formSideMargin, top, width, height);
-
-    auto* control = new StaticText(text, area, client(), velotrixinfocontrol::text);
-    control->setCaptionStyle(style);
-    addControlBrush(velotrixinfocontrol::text);
+    placeText(*m_area, area, font);
     setUpScrolling(area.bottom() + 1 + textBottomMargin);
-    showScrollBar();
 }
 
 void VelotrixInfoView::handleCommand(int commandId) {

@@ -10,6 +10,7 @@
 namespace velotrix {
 
 class Application;
+class StaticText;
 
 namespace velotrixinfocontrol {
 inline constexpr int text = 1057; // drawn in the text message style
@@ -26,10 +27,16 @@ public:
 
 protected:
     void layoutScreen() override;
+    void relayoutScreen() override;
     void handleCommand(int commandId) override;
 
 private:
+    // Between the side margins from under the title bar to the bottom edge, or as far as the
+    // text reaches; the scroll range follows.
+    void placeTextArea();
+
     Application& m_app;
+    StaticText* m_area = nullptr;
     TokenInformation m_info;
 };
 
