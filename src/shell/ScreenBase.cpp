@@ -104,7 +104,9 @@ void ScreenBase::relayout() {
     if (position != 0) {
         m_client->scroll(0, position);
     }
-    m_scroll.setUp(client.height(), m_scroll.range());
+    if (m_scroll.page() != 0) {
+        m_scroll.setUp(client.height(), m_scroll.range());
+    }
     placeTitleBar();
     relayoutScreen();
     refreshControlBrushes();
@@ -196,8 +198,6 @@ void ScreenBase::showEvent(QShowEvent* event) {
 
 void ScreenBase::initialiseScreen() {
     m_env.styles.createFonts(m_env.clientSize.width());
-    // Fonts made for another width (the window has been resized since) follow this one's.
-    m_env.styles.scaleFonts(m_env.clientSize.width());
     setApplicationIcon();
     m_backgroundBitmap =
         pictures().background(m_env.directory, m_env.catalogue.image(ImageKey::DefaultBackground),

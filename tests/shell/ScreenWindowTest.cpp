@@ -4,6 +4,11 @@
 #include "shell/ScreenWindow.h"
 
 #include "shell/ScreenBase.h"
+#include "shell/SoftKeyBar.h"
+#include "ui/Pictures.h"
+#include "ui/ScreenPictures.h"
+#include "ui/StaticText.h"
+#include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -166,6 +171,144 @@ TEST_F(ScreenWindowTest, TabAndShiftTabStayWithinTheTopScreen) {
     });
     bottom.exec();
     EXPECT_EQ(visited, (std::vector<QWidget*>{top.lower, top.upper, top.lower, top.upper}));
+}
+
+// A screen with a title row, a static text over its own piece of background and two soft
+// keys, that counts its layouts.
+class CountingScreen : public ScreenBase {
+public:
+    using ScreenBase::ScreenBase;
+
+    int layouts = 0;
+    int relayouts = 0;
+    StaticText* text = nullptr;
+
+protected:
+    void layoutScreen() override {
+        ++layouts;
+        createTitleBar(QStringLiteral("Title"), UrlSpec{}, 182);
+        text = new StaticText(QStringLiteral("Text"), textRect(), client(), 1057);
+        addControlBrush(1057);
+        createSoftKeyBar(2);
+        addCommand(command::back, 0);
+        addCommand(command::next, 1);
+    }
+    void relayoutScreen() override {
+        ++relayouts;
+        text->setGeometry(textRect());
+    }
+
+private:
+    QRect textRect() const {
+        return {0, titleBar()->height(), environment().clientSize.width() / 2, 20};
+    }
+};
+
+class ResizedWindowTest : public testing::Test {
+protected:
+    CustomCatalog catalogue;
+    StyleCache styles{catalogue};
+    QTemporaryDir dir;
+    ScreenEnvironment env{catalogue, styles, AppDirectory(dir.path()), QSize(240, 320)};
+};
+
+bool laidOut(QSize windowSize) {
+    ScreenWindow& window = ScreenWindow::instance();
+    return QTest::qWaitFor([&] { return window.size() == windowSize && !window.relayoutPending(); },
+                           5000);
+}
+
+// The window takes any size from the smallest client area the program accepts with its
+// soft-key bar up; every open screen, covered or not, then fills it: its client area is what
+// the bar for the new width leaves, the bar lies along the bottom edge, and the background,
+// the title row and the pieces of background are made for the new size.
+TEST_F(ResizedWindowTest, EveryOpenScreenFillsTheResizedWindow) {
+    ScreenWindow& window = ScreenWindow::instance();
+    CountingScreen bottom(ScreenId::StartupView, env);
+    CountingScreen middle(ScreenId::TabBarView, env, &bottom);
+    CountingScreen top(ScreenId::ResultView, env, &middle);
+    const QSize resized(400, 500);
+    const QSize client(400, 460); // the bar of a 400-pixel-wide screen is 40 high
+    bool settled = false;
+    QImage shown;
+    runStack(bottom, middle, top, [&] {
+        EXPECT_EQ(window.minimumSize(), QSize(120, 120 + 24));
+        EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
+            << "the window is not of a fixed size";
+        window.resize(resized);
+        settled = laidOut(resized);
+        shown = window.grab().toImage();
+        window.close();
+    });
+
+    ASSERT_TRUE(settled);
+    const QImage background = buildScreenBackground(env.directory, {}, client, env.pictures)
+                                  .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(background.isNull());
+    for (CountingScreen* screen : {&bottom, &middle, &top}) {
+        SCOPED_TRACE(screen->objectName().toStdString());
+        EXPECT_EQ(screen->layouts, 1);
+        EXPECT_EQ(screen->relayouts, 1);
+        EXPECT_EQ(screen->environment().clientSize, client);
+        EXPECT_EQ(screen->geometry(), QRect(QPoint(), resized));
+        EXPECT_EQ(screen->client()->geometry(), QRect(QPoint(), client));
+        EXPECT_EQ(screen->softKeyBar()->geometry(), QRect(0, 460, 400, 40));
+        // The 20-pixel title font of a 240-pixel-wide screen is 33 pixels high at 400.
+        EXPECT_EQ(screen->titleBar()->size(), QSize(400, 33 + 6));
+        EXPECT_EQ(screen->titleBar()->picture().size(), QSize(400, 39));
+        EXPECT_EQ(screen->text->geometry(), QRect(0, 39, 200, 20));
+        EXPECT_EQ(screen->text->background(),
+                  buildControlBackground(background, QRect(0, 39, 200, 20)));
+        EXPECT_EQ(screen->environment().styles.width(), 400);
+    }
+    // Not one pixel of the window is left to the platform: the client area shows the
+    // background made for its size wherever no control lies, down to the bar.
+    ASSERT_EQ(shown.size(), resized);
+    const QImage clientPixels = shown.copy(0, 0, 400, 460).convertToFormat(QImage::Format_RGB32);
+    for (const QPoint p : {QPoint(399, 459), QPoint(0, 459), QPoint(399, 60), QPoint(250, 40)}) {
+        EXPECT_EQ(clientPixels.pixel(p), background.pixel(p)) << p.x() << "," << p.y();
+    }
+}
+
+// A drag sends many resize events; the screens are laid out once for all of them, at the last
+// size, and until then already cover the whole window.
+TEST_F(ResizedWindowTest, TheResizeEventsOfOnePassMakeOneLayout) {
+    ScreenWindow& window = ScreenWindow::instance();
+    CountingScreen screen(ScreenId::StartupView, env);
+    screen.show();
+    ASSERT_TRUE(laidOut(QSize(240, 344)));
+    for (const QSize size : {QSize(300, 400), QSize(320, 420), QSize(360, 480)}) {
+        window.resize(size);
+        QCoreApplication::sendPostedEvents(&window, QEvent::Resize);
+    }
+    EXPECT_TRUE(window.relayoutPending());
+    EXPECT_EQ(screen.relayouts, 0);
+    EXPECT_EQ(screen.geometry(), window.rect()) << "covered before it is laid out";
+    ASSERT_TRUE(laidOut(QSize(360, 480)));
+    EXPECT_EQ(screen.relayouts, 1);
+    EXPECT_EQ(screen.environment().clientSize, QSize(360, 444));
+    screen.hide();
+}
+
+// A screen opened over the others after the user resized the window is laid out at once for
+// the window's size, not for the one its opener asked for; the first screen of a stack gives
+// the window its own size.
+TEST_F(ResizedWindowTest, AScreenOpenedOverResizedOnesTakesTheWindowsSize) {
+    ScreenWindow& window = ScreenWindow::instance();
+    CountingScreen bottom(ScreenId::StartupView, env);
+    bottom.show();
+    ASSERT_TRUE(laidOut(QSize(240, 344)));
+    window.resize(500, 300);
+    ASSERT_TRUE(laidOut(QSize(500, 300)));
+    {
+        CountingScreen over(ScreenId::ResultView, env, &bottom);
+        over.show();
+        EXPECT_EQ(over.environment().clientSize, QSize(500, 250));
+        EXPECT_EQ(over.layouts, 1);
+        EXPECT_EQ(over.relayouts, 0) << "laid out once, at the window's size";
+        EXPECT_EQ(over.geometry(), window.rect());
+    }
+    bottom.hide();
 }
 
 } // namespace
