@@ -5,6 +5,7 @@
 // scroll position.
 #include "AppFixture.h"
 #include "screens/ResultView.h"
+#include "screens/activation/OfflineActivationView.h"
 #include "screens/activation/SelectActivationView.h"
 #include "screens/customize/CustomizeView.h"
 #include "screens/info/ProviderInfoView.h"
@@ -15,8 +16,11 @@
 #include "screens/menus/VelotrixAboutView.h"
 #include "screens/menus/VelotrixSettingsView.h"
 #include "screens/menus/VelotrixView.h"
+#include "screens/online/OnlineActivationView.h"
 #include "screens/online/SelectSynchronizeTimeView.h"
 #include "screens/startup/EulaView.h"
+#include "screens/token/ChangePasswordView.h"
+#include "screens/token/EnterParametersView.h"
 #include "screens/token/VelotrixInfoView.h"
 #include "shell/ScreenRules.h"
 #include "shell/ScreenWindow.h"
@@ -177,6 +181,14 @@ const RelayoutCase relayoutCases[] = {
     {"NewsList", made<SelectOnlineNewsView>()},
     {"ProviderInformation", made<ProviderInfoView>()},
     {"TokenInformation", made<VelotrixInfoView>()},
+    // The input screens place their rows through their own kit; the window's part is the same.
+    {"OfflineActivation", made<OfflineActivationView>()},
+    {"OnlineActivation", made<OnlineActivationView>()},
+    {"ChangePassword", made<ChangePasswordView>()},
+    {"Signature",
+     [](Application& app) {
+         return std::make_unique<EnterParametersView>(app, EnterMode::Signature);
+     }},
 };
 
 class ScreenRelayoutTest : public testing::TestWithParam<RelayoutCase> {
