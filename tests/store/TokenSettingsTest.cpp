@@ -31,8 +31,12 @@ TEST(TokenSettings, PasswordSettings) {
         bool changeOffered;
     };
     const Case cases[] = {
-        {2, 1, true, true},  {1, 2, true, true},    {0, 0, true, false},
-        {2, 3, true, false}, {15, 1, false, false}, {15, 2, false, false},
+        {.checkMethod = 2, .changePolicy = 1, .usesPassword = true, .changeOffered = true},
+        {.checkMethod = 1, .changePolicy = 2, .usesPassword = true, .changeOffered = true},
+        {.checkMethod = 0, .changePolicy = 0, .usesPassword = true, .changeOffered = false},
+        {.checkMethod = 2, .changePolicy = 3, .usesPassword = true, .changeOffered = false},
+        {.checkMethod = 15, .changePolicy = 1, .usesPassword = false, .changeOffered = false},
+        {.checkMethod = 15, .changePolicy = 2, .usesPassword = false, .changeOffered = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()

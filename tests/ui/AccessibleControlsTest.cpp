@@ -150,10 +150,10 @@ TEST_F(AccessibleControlsTest, APasswordIsNeverReadableMaskedOrShown) {
         bool revealSwitch;
     };
     const Case cases[] = {
-        {"masked field", false, false},
-        {"asked before it was masked", true, false},
-        {"reveal switch", false, true},
-        {"reveal switch, asked first", true, true},
+        {.name = "masked field", .askedBeforeMasking = false, .revealSwitch = false},
+        {.name = "asked before it was masked", .askedBeforeMasking = true, .revealSwitch = false},
+        {.name = "reveal switch", .askedBeforeMasking = false, .revealSwitch = true},
+        {.name = "reveal switch, asked first", .askedBeforeMasking = true, .revealSwitch = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

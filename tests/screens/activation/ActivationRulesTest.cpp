@@ -302,11 +302,28 @@ TEST(ActivationChoice, EndCodeAfterTheActivationScreen) {
         std::optional<int> ends;
     };
     const std::vector<Case> cases = {
-        {endcode::done, false, false, endcode::done},  {endcode::done, true, true, endcode::done},
-        {endcode::exit, false, false, endcode::exit},  {endcode::exit, true, false, endcode::exit},
-        {endcode::back, false, false, std::nullopt},   {endcode::back, false, true, std::nullopt},
-        {endcode::back, true, true, endcode::left},    {endcode::back, true, false, endcode::exit},
-        {endcode::closed, false, false, std::nullopt}, {endcode::closed, true, false, std::nullopt},
+        {.activation = endcode::done,
+         .atOnce = false,
+         .reactivation = false,
+         .ends = endcode::done},
+        {.activation = endcode::done, .atOnce = true, .reactivation = true, .ends = endcode::done},
+        {.activation = endcode::exit,
+         .atOnce = false,
+         .reactivation = false,
+         .ends = endcode::exit},
+        {.activation = endcode::exit, .atOnce = true, .reactivation = false, .ends = endcode::exit},
+        {.activation = endcode::back, .atOnce = false, .reactivation = false, .ends = std::nullopt},
+        {.activation = endcode::back, .atOnce = false, .reactivation = true, .ends = std::nullopt},
+        {.activation = endcode::back, .atOnce = true, .reactivation = true, .ends = endcode::left},
+        {.activation = endcode::back, .atOnce = true, .reactivation = false, .ends = endcode::exit},
+        {.activation = endcode::closed,
+         .atOnce = false,
+         .reactivation = false,
+         .ends = std::nullopt},
+        {.activation = endcode::closed,
+         .atOnce = true,
+         .reactivation = false,
+         .ends = std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(activationEndCode(c.activation, c.atOnce, c.reactivation), c.ends)

@@ -37,48 +37,83 @@ TEST_P(ApplicationsMenuTest, ShowsTheEnabledApplicationsInTableOrder) {
               GetParam().commands);
 }
 
-MenuConditions appConditions(bool otp, bool signature, uint8_t otpOptions, uint8_t sigOptions,
-                             bool eBankingAddress, bool eSignatureAddress) {
-    MenuConditions conditions;
-    conditions.otpApplication = otp;
-    conditions.signatureApplication = signature;
-    conditions.otpOptions = otpOptions;
-    conditions.signatureOptions = sigOptions;
-    conditions.eBankingAddress = eBankingAddress;
-    conditions.eSignatureAddress = eSignatureAddress;
-    return conditions;
-}
-
 using namespace menucommand;
 
-INSTANTIATE_TEST_SUITE_P(
-    Conditions, ApplicationsMenuTest,
-    testing::Values(
-        ApplicationsCase{
-            "none", appConditions(false, false, bothOptions, bothOptions, true, true), {}},
-        ApplicationsCase{"otpOnly", appConditions(true, false, 0, 0, true, true), {otp}},
-        ApplicationsCase{"otpWithEBanking",
-                         appConditions(true, false, bothOptions, 0, true, false),
-                         {otp, eBanking}},
-        ApplicationsCase{
-            "eBankingNeedsPlainOffline", appConditions(true, false, online, 0, true, true), {otp}},
-        ApplicationsCase{"eBankingNeedsGoesOnline",
-                         appConditions(true, false, plainOffline, 0, true, true),
-                         {otp}},
-        ApplicationsCase{"eBankingNeedsAddress",
-                         appConditions(true, false, bothOptions, bothOptions, false, true),
-                         {otp}},
-        ApplicationsCase{"eBankingNeedsItsApplication",
-                         appConditions(false, true, bothOptions, 0, true, true),
-                         {signature}},
-        ApplicationsCase{"signatureWithESignature",
-                         appConditions(false, true, 0, bothOptions, false, true),
-                         {signature, eSignature}},
-        ApplicationsCase{
-            "all",
-            appConditions(true, true, bothOptions | OptionUsesUserId, bothOptions, true, true),
-            {otp, signature, eBanking, eSignature}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Conditions, ApplicationsMenuTest,
+                         testing::Values(ApplicationsCase{"none",
+                                                          {.otpApplication = false,
+                                                           .signatureApplication = false,
+                                                           .otpOptions = bothOptions,
+                                                           .signatureOptions = bothOptions,
+                                                           .eBankingAddress = true,
+                                                           .eSignatureAddress = true},
+                                                          {}},
+                                         ApplicationsCase{"otpOnly",
+                                                          {.otpApplication = true,
+                                                           .signatureApplication = false,
+                                                           .otpOptions = 0,
+                                                           .signatureOptions = 0,
+                                                           .eBankingAddress = true,
+                                                           .eSignatureAddress = true},
+                                                          {otp}},
+                                         ApplicationsCase{"otpWithEBanking",
+                                                          {.otpApplication = true,
+                                                           .signatureApplication = false,
+                                                           .otpOptions = bothOptions,
+                                                           .signatureOptions = 0,
+                                                           .eBankingAddress = true,
+                                                           .eSignatureAddress = false},
+                                                          {otp, eBanking}},
+                                         ApplicationsCase{"eBankingNeedsPlainOffline",
+                                                          {.otpApplication = true,
+                                                           .signatureApplication = false,
+                                                           .otpOptions = online,
+                                                           .signatureOptions = 0,
+                                                           .eBankingAddress = true,
+                                                           .eSignatureAddress = true},
+                                                          {otp}},
+                                         ApplicationsCase{"eBankingNeedsGoesOnline",
+                                                          {.otpApplication = true,
+                                                           .signatureApplication = false,
+                                                           .otpOptions = plainOffline,
+                                                           .signatureOptions = 0,
+                                                           .eBankingAddress = true,
+                                                           .eSignatureAddress = true},
+                                                          {otp}},
+                                         ApplicationsCase{"eBankingNeedsAddress",
+                                                          {.otpApplication = true,
+                                                           .signatureApplication = false,
+                                                           .otpOptions = bothOptions,
+                                                           .signatureOptions = bothOptions,
+                                                           .eBankingAddress = false,
+                                                           .eSignatureAddress = true},
+                                                          {otp}},
+                                         ApplicationsCase{"eBankingNeedsItsApplication",
+                                                          {.otpApplication = false,
+                                                           .signatureApplication = true,
+                                                           .otpOptions = bothOptions,
+                                                           .signatureOptions = 0,
+                                                           .eBankingAddress = true,
+                                                           .eSignatureAddress = true},
+                                                          {signature}},
+                                         ApplicationsCase{"signatureWithESignature",
+                                                          {.otpApplication = false,
+                                                           .signatureApplication = true,
+                                                           .otpOptions = 0,
+                                                           .signatureOptions = bothOptions,
+                                                           .eBankingAddress = false,
+                                                           .eSignatureAddress = true},
+                                                          {signature, eSignature}},
+                                         ApplicationsCase{
+                                             "all",
+                                             {.otpApplication = true,
+                                              .signatureApplication = true,
+                                              .otpOptions = bothOptions | OptionUsesUserId,
+                                              .signatureOptions = bothOptions,
+                                              .eBankingAddress = true,
+                                              .eSignatureAddress = true},
+                                             {otp, signature, eBanking, eSignature}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SettingsMenuTest, ItemsFollowPasswordAndTimeSynchronisation) {
     struct Case {
@@ -88,10 +123,19 @@ TEST(SettingsMenuTest, ItemsFollowPasswordAndTimeSynchronisation) {
         std::vector<int> commands;
     };
     const std::vector<Case> cases{
-        {false, false, false, {}},
-        {false, false, true, {synchronizeTime}},
-        {false, true, false, {reactivate}},
-        {true, true, true, {changePassword, reactivate, synchronizeTime}},
+        {.passwordChangeAllowed = false, .usesPassword = false, .timeSync = false, .commands = {}},
+        {.passwordChangeAllowed = false,
+         .usesPassword = false,
+         .timeSync = true,
+         .commands = {synchronizeTime}},
+        {.passwordChangeAllowed = false,
+         .usesPassword = true,
+         .timeSync = false,
+         .commands = {reactivate}},
+        {.passwordChangeAllowed = true,
+         .usesPassword = true,
+         .timeSync = true,
+         .commands = {changePassword, reactivate, synchronizeTime}},
     };
     const CustomCatalog catalogue;
     for (const Case& c : cases) {
@@ -129,7 +173,12 @@ TEST(InformationMenuTest, TokenAndProviderInformationAlwaysLinksWhenOffered) {
 TEST(MenuItemTest, PicturesAndLabelsComeFromTheirCatalogueEntries) {
     CustomCatalog catalogue;
     catalogue.labelForKey("VelotrixViewLabelESignatureMenu")->text = QStringLiteral("Sign online");
-    MenuConditions conditions = appConditions(true, true, bothOptions, bothOptions, true, true);
+    MenuConditions conditions{.otpApplication = true,
+                              .signatureApplication = true,
+                              .otpOptions = bothOptions,
+                              .signatureOptions = bothOptions,
+                              .eBankingAddress = true,
+                              .eSignatureAddress = true};
     const std::vector<MenuItem> items = applicationsMenuItems(conditions, catalogue);
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0], (MenuItem{otp, ImageKey::VelotrixViewImageOTP, 185,

@@ -36,11 +36,36 @@ TEST(ActivatedTokenTest, ReadsTheStaticVectorInsideTheActivationData) {
         ActivatedToken expected;
     };
     const Case cases[] = {
-        {"password_min_4", true, 4, 0, 0, {true, 4, false}},
-        {"password_min_6", true, 6, 0x01, 0, {true, 6, false}},
-        {"no_password", false, 0, 0, 0, {false, 0, false}},
-        {"user_id_by_otp_options", true, 4, 0x02, 0, {true, 4, true}},
-        {"user_id_by_signature_options", false, 0, 0, 0x03, {false, 0, true}},
+        {.name = "password_min_4",
+         .usesPassword = true,
+         .minPasswordLength = 4,
+         .otpOptions = 0,
+         .signatureOptions = 0,
+         .expected = {.usesPassword = true, .minPasswordLength = 4, .wantsUserId = false}},
+        {.name = "password_min_6",
+         .usesPassword = true,
+         .minPasswordLength = 6,
+         .otpOptions = 0x01,
+         .signatureOptions = 0,
+         .expected = {.usesPassword = true, .minPasswordLength = 6, .wantsUserId = false}},
+        {.name = "no_password",
+         .usesPassword = false,
+         .minPasswordLength = 0,
+         .otpOptions = 0,
+         .signatureOptions = 0,
+         .expected = {.usesPassword = false, .minPasswordLength = 0, .wantsUserId = false}},
+        {.name = "user_id_by_otp_options",
+         .usesPassword = true,
+         .minPasswordLength = 4,
+         .otpOptions = 0x02,
+         .signatureOptions = 0,
+         .expected = {.usesPassword = true, .minPasswordLength = 4, .wantsUserId = true}},
+        {.name = "user_id_by_signature_options",
+         .usesPassword = false,
+         .minPasswordLength = 0,
+         .otpOptions = 0,
+         .signatureOptions = 0x03,
+         .expected = {.usesPassword = false, .minPasswordLength = 0, .wantsUserId = true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,21 +85,27 @@ TEST(OnlineRowsTest, EachStageShowsItsRowsInOrder) {
         std::vector<OnlineField> fields;
     };
     const Case cases[] = {
-        {"identifier", OnlineStage::Identifier, {true, 4, true}, {Identifier}},
+        {"identifier",
+         OnlineStage::Identifier,
+         {.usesPassword = true, .minPasswordLength = 4, .wantsUserId = true},
+         {Identifier}},
         {"password",
          OnlineStage::Activation,
-         {true, 4, false},
+         {.usesPassword = true, .minPasswordLength = 4, .wantsUserId = false},
          {ActivationPassword, LocalPassword}},
         {"password_and_user",
          OnlineStage::Activation,
-         {true, 4, true},
+         {.usesPassword = true, .minPasswordLength = 4, .wantsUserId = true},
          {ActivationPassword, LocalPassword, UserId}},
         // The user row moves up into the local password row's place.
         {"user_without_password",
          OnlineStage::Activation,
-         {false, 0, true},
+         {.usesPassword = false, .minPasswordLength = 0, .wantsUserId = true},
          {ActivationPassword, UserId}},
-        {"neither", OnlineStage::Activation, {false, 0, false}, {ActivationPassword}},
+        {"neither",
+         OnlineStage::Activation,
+         {.usesPassword = false, .minPasswordLength = 0, .wantsUserId = false},
+         {ActivationPassword}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +140,9 @@ TEST(OnlineRowsTest, FieldsTakeTheirLengthsAndCharacters) {
          LabelKey::OnlineActivationViewLabelUserIdSectionTitle, 10, false, 0},
     };
     std::vector<OnlineRow> rows = onlineRows(OnlineStage::Identifier, {});
-    const std::vector<OnlineRow> activation = onlineRows(OnlineStage::Activation, {true, 0, true});
+    const std::vector<OnlineRow> activation =
+        onlineRows(OnlineStage::Activation,
+                   {.usesPassword = true, .minPasswordLength = 0, .wantsUserId = true});
     rows.insert(rows.end(), activation.begin(), activation.end());
     ASSERT_EQ(rows.size(), std::size(expected));
     for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -133,35 +166,44 @@ TEST(ActivationChecksTest, FirstFailingCheckInOrder) {
     };
     const Case cases[] = {
         {"everything_empty",
-         {true, 4, true},
+         {.usesPassword = true, .minPasswordLength = 4, .wantsUserId = true},
          {},
          failure(OnlineField::ActivationPassword, TextKey::OnlineActivationViewTextErrorNoCHS)},
         {"no_local_password",
-         {true, 4, true},
+         {.usesPassword = true, .minPasswordLength = 4, .wantsUserId = true},
          {"unlock", "", ""},
          failure(OnlineField::LocalPassword, TextKey::OnlineActivationViewTextErrorNoPassword)},
         {"short_local_password",
-         {true, 4, true},
+         {.usesPassword = true, .minPasswordLength = 4, .wantsUserId = true},
          {"unlock", "123", ""},
          failure(OnlineField::LocalPassword,
                  TextKey::OnlineActivationViewTextErrorPasswordTooShort)},
         {"no_user",
-         {true, 4, true},
+         {.usesPassword = true, .minPasswordLength = 4, .wantsUserId = true},
          {"unlock", "1234", ""},
          failure(OnlineField::UserId, TextKey::OnlineActivationViewTextErrorNoUserId)},
-        {"complete", {true, 4, true}, {"unlock", "1234", "jo"}, none},
-        {"user_not_wanted", {true, 4, false}, {"unlock", "1234", ""}, none},
+        {"complete",
+         {.usesPassword = true, .minPasswordLength = 4, .wantsUserId = true},
+         {"unlock", "1234", "jo"},
+         none},
+        {"user_not_wanted",
+         {.usesPassword = true, .minPasswordLength = 4, .wantsUserId = false},
+         {"unlock", "1234", ""},
+         none},
         // Without a password of its own the token takes the default one, which must still
         // meet the minimum; a typed local password is ignored.
-        {"default_password", {false, 6, false}, {"unlock", "", ""}, none},
+        {"default_password",
+         {.usesPassword = false, .minPasswordLength = 6, .wantsUserId = false},
+         {"unlock", "", ""},
+         none},
         {"default_password_too_short",
-         {false, 7, false},
+         {.usesPassword = false, .minPasswordLength = 7, .wantsUserId = false},
          {"unlock", "12345678", ""},
          failure(OnlineField::LocalPassword,
                  TextKey::OnlineActivationViewTextErrorPasswordTooShort)},
         // Only the characters the field takes count: 33 typed, 32 checked.
         {"password_cut_before_the_minimum",
-         {true, 32, false},
+         {.usesPassword = true, .minPasswordLength = 32, .wantsUserId = false},
          {"unlock", QString(33, u'7'), ""},
          none},
     };
@@ -175,12 +217,16 @@ TEST(ActivationChecksTest, TooShortNamesTheMinimum) {
     const CustomCatalog catalogue;
     const OnlineCheckFailure tooShort{OnlineField::LocalPassword,
                                       TextKey::OnlineActivationViewTextErrorPasswordTooShort};
-    EXPECT_EQ(activationFailureMessage(catalogue, tooShort, {true, 5, false}),
+    EXPECT_EQ(activationFailureMessage(
+                  catalogue, tooShort,
+                  {.usesPassword = true, .minPasswordLength = 5, .wantsUserId = false}),
               QStringLiteral("The local Password is too short. Min Password length is 5"));
     const OnlineCheckFailure noUser{OnlineField::UserId,
                                     TextKey::OnlineActivationViewTextErrorNoUserId};
-    EXPECT_EQ(activationFailureMessage(catalogue, noUser, {true, 5, true}),
-              QStringLiteral("You must enter an user Id."));
+    EXPECT_EQ(
+        activationFailureMessage(
+            catalogue, noUser, {.usesPassword = true, .minPasswordLength = 5, .wantsUserId = true}),
+        QStringLiteral("You must enter an user Id."));
 }
 
 TEST(ActivationRequestTest, FieldsAreCutAndTheDefaultPasswordStandsIn) {
@@ -189,8 +235,9 @@ TEST(ActivationRequestTest, FieldsAreCutAndTheDefaultPasswordStandsIn) {
     const OnlineEntry entry{QString(45, u'a'), QString(40, u'p'), QString(12, u'u')};
     const QString defaultPassword = QStringLiteral("123456");
 
-    const OnlineActivationRequest withPassword = onlineActivationRequest(
-        {true, 4, true}, entry, answer, -75, QStringLiteral("123456789"), defaultPassword);
+    const OnlineActivationRequest withPassword =
+        onlineActivationRequest({.usesPassword = true, .minPasswordLength = 4, .wantsUserId = true},
+                                entry, answer, -75, QStringLiteral("123456789"), defaultPassword);
     EXPECT_EQ(withPassword.activationData, QString(166, u'A'));
     EXPECT_EQ(withPassword.timeShift, -75);
     EXPECT_EQ(withPassword.activationPassword, QString(40, u'a'));
@@ -199,7 +246,8 @@ TEST(ActivationRequestTest, FieldsAreCutAndTheDefaultPasswordStandsIn) {
     EXPECT_EQ(withPassword.identifier, QStringLiteral("123456789"));
 
     const OnlineActivationRequest withoutPassword = onlineActivationRequest(
-        {false, 0, false}, entry, answer, 0, QStringLiteral("1"), defaultPassword);
+        {.usesPassword = false, .minPasswordLength = 0, .wantsUserId = false}, entry, answer, 0,
+        QStringLiteral("1"), defaultPassword);
     EXPECT_EQ(withoutPassword.localPassword, defaultPassword);
 }
 
@@ -210,11 +258,11 @@ TEST(ActivationRequestTest, OnlyAnActivatedTokenEndsTheScreen) {
         bool ends;
     };
     const Case cases[] = {
-        {0, true, true},
-        {storageFailedResult, true, true},
-        {storageFailedResult, false, false},
-        {-5001, false, false},
-        {-5001, true, false},
+        {.result = 0, .tokenUsable = true, .ends = true},
+        {.result = storageFailedResult, .tokenUsable = true, .ends = true},
+        {.result = storageFailedResult, .tokenUsable = false, .ends = false},
+        {.result = -5001, .tokenUsable = false, .ends = false},
+        {.result = -5001, .tokenUsable = true, .ends = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.result << " usable " << c.tokenUsable);

@@ -193,13 +193,22 @@ TEST(EnterParametersRulesTest, WhenAFailureClosesTheScreen) {
         bool closes;
     };
     const Case cases[] = {
-        {EnterOperation::Otp, -5101, false, false},
-        {EnterOperation::Otp, -5007, true, true},
-        {EnterOperation::VerifyPassword, 0, false, false},
-        {EnterOperation::Signature, -101, false, false},
-        {EnterOperation::TokenInfo, -5101, false, false},
-        {EnterOperation::TokenInfo, 0, false, true},
-        {EnterOperation::TokenInfo, -5101, true, true},
+        {.operation = EnterOperation::Otp, .result = -5101, .unusable = false, .closes = false},
+        {.operation = EnterOperation::Otp, .result = -5007, .unusable = true, .closes = true},
+        {.operation = EnterOperation::VerifyPassword,
+         .result = 0,
+         .unusable = false,
+         .closes = false},
+        {.operation = EnterOperation::Signature,
+         .result = -101,
+         .unusable = false,
+         .closes = false},
+        {.operation = EnterOperation::TokenInfo,
+         .result = -5101,
+         .unusable = false,
+         .closes = false},
+        {.operation = EnterOperation::TokenInfo, .result = 0, .unusable = false, .closes = true},
+        {.operation = EnterOperation::TokenInfo, .result = -5101, .unusable = true, .closes = true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(closesAfterFailure(c.operation, c.result, c.unusable), c.closes)
