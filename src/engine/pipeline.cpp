@@ -222,7 +222,13 @@ void date_scramble(uint8_t r[10]) {
     r[6] = c;
 }
 
-enum class OutputCase { A, B, C };
+// Where the response and the host code are taken from in the 20 characters of the result.
+enum class OutputCase {
+    TwentyDigits, // decimal halves without digit marks: both halves as 20 digits, read from the
+                  // right
+    Marked,       // the result shaped by the encoding, with the time, event and input word marks
+    DateScrambled // date mode: folded, scrambled through the date permutation
+};
 
 // Copies H[first ... first + count - 1] and a terminator. Never past the 20 characters of H,
 // and never more than the output holds: a longer request is cut (the final length check
@@ -238,95 +244,139 @@ void copy_range(const char* h, int first, int count, char (&out)[Capacity]) {
     out[written] = '\0';
 }
 
-void gen_crypto_out(const AlgorithmParams& params, const InputWords& words, const uint8_t result[8],
-                    ResponseOutput& out) {
+OutputCase output_case(const AlgorithmParams& params) {
     const uint32_t flags = params.flags;
-    const int e = params.encoding;
-    uint8_t r[10] = {};
-    std::memcpy(r, result, 8);
+    const bool digitMarks = has(flags, DEC_TIME_DIGIT) || has(flags, DEC_EVENT_DIGIT);
+    if (params.encoding == ENCODING_DECIMAL_HALVES && !digitMarks) {
+        return OutputCase::TwentyDigits;
+    }
+    return has(flags, DATE_MODE) ? OutputCase::DateScrambled : OutputCase::Marked;
+}
 
-    if (has(flags, AUT32_EXOR)) {
-        for (int i = 0; i < 4; ++i) {
-            r[i] ^= r[i + 4];
+// AUT32_EXOR: the right half folded into the left one.
+void fold_right_half_into_left(uint8_t result[10]) {
+    for (int i = 0; i < 4; ++i) {
+        result[i] ^= result[i + 4];
+    }
+}
+
+// The encoding's digits; halves in decimal form moved to the start.
+void encode_result(int encoding, int decimalVariant, uint8_t result[10]) {
+    if (encoding == ENCODING_DECIMAL) {
+        decimalize(result, decimalVariant);
+    } else if (encoding == ENCODING_DECIMAL_HALVES) {
+        decimal_form_moved(result);
+    }
+}
+
+// The last digit of the time step in the first nibble, of the event counter in the second;
+// in decimal halves only when the flag asks for it.
+void mark_time_and_event_digits(const AlgorithmParams& params, const InputWords& words,
+                                uint8_t result[10]) {
+    const uint32_t flags = params.flags;
+    const bool halves = params.encoding == ENCODING_DECIMAL_HALVES;
+    if (has(flags, LT_TI_USED) && (!halves || has(flags, DEC_TIME_DIGIT))) {
+        set_high_nibble(result[0], words.shiftedTime % 10u);
+    }
+    if (has(flags, EVENT_USED) && (!halves || has(flags, DEC_EVENT_DIGIT))) {
+        set_low_nibble(result[0], read_be32(words.w1) % 10u);
+    }
+}
+
+// IV_COMBINE: the input words W2 W1 added digit by digit (decimal) or XORed into the result.
+void combine_input_words(int encoding, const InputWords& words, uint8_t result[10]) {
+    uint8_t inputWords[8];
+    std::memcpy(inputWords, words.w2, 4);
+    std::memcpy(inputWords + 4, words.w1, 4);
+    for (int i = 0; i < 8; ++i) {
+        if (encoding == ENCODING_DECIMAL) {
+            const int high = ((result[i] >> 4) + (inputWords[i] >> 4)) % 10;
+            const int low = ((result[i] & 0x0F) + (inputWords[i] & 0x0F)) % 10;
+            result[i] = static_cast<uint8_t>((high << 4) | low);
+        } else {
+            result[i] ^= inputWords[i];
         }
     }
-    const bool decimalDigits = has(flags, DEC_TIME_DIGIT) || has(flags, DEC_EVENT_DIGIT);
-    OutputCase outputCase = OutputCase::B;
-    if (e == ENCODING_DECIMAL_HALVES && !decimalDigits) {
-        outputCase = OutputCase::A;
-        decimal_form(r);
-    } else if (!has(flags, DATE_MODE)) {
-        if (e == ENCODING_DECIMAL) {
-            decimalize(r, 0);
-        } else if (e == ENCODING_DECIMAL_HALVES) {
-            decimal_form_moved(r);
-        }
-        const bool halves = e == ENCODING_DECIMAL_HALVES;
-        if (has(flags, LT_TI_USED) && (!halves || has(flags, DEC_TIME_DIGIT))) {
-            set_high_nibble(r[0], words.shiftedTime % 10u);
-        }
-        if (has(flags, EVENT_USED) && (!halves || has(flags, DEC_EVENT_DIGIT))) {
-            set_low_nibble(r[0], read_be32(words.w1) % 10u);
-        }
-        if (has(flags, IV_COMBINE)) {
-            uint8_t v[8];
-            std::memcpy(v, words.w2, 4);
-            std::memcpy(v + 4, words.w1, 4);
-            for (int i = 0; i < 8; ++i) {
-                if (e == ENCODING_DECIMAL) {
-                    const int high = ((r[i] >> 4) + (v[i] >> 4)) % 10;
-                    const int low = ((r[i] & 0x0F) + (v[i] & 0x0F)) % 10;
-                    r[i] = static_cast<uint8_t>((high << 4) | low);
-                } else {
-                    r[i] ^= v[i];
-                }
-            }
-        }
-    } else {
-        outputCase = OutputCase::C;
-        r[2] ^= r[0];
-        r[3] ^= r[1];
-        r[4] ^= r[6];
-        r[5] ^= r[7];
-        if (e == ENCODING_DECIMAL) {
-            decimalize(r, 1);
-        } else if (e == ENCODING_DECIMAL_HALVES) {
-            decimal_form_moved(r);
-        }
-        r[6] = words.savedByte;
-        date_scramble(r);
-    }
+}
 
-    char h[21];
-    bytes_to_hex(r, 10, h);
-    const int l = params.responseLength;
-    const int hl = params.hostLength;
+void shape_marked(const AlgorithmParams& params, const InputWords& words, uint8_t result[10]) {
+    encode_result(params.encoding, 0, result);
+    mark_time_and_event_digits(params, words, result);
+    if (has(params.flags, IV_COMBINE)) {
+        combine_input_words(params.encoding, words, result);
+    }
+}
+
+void shape_date_scrambled(const AlgorithmParams& params, const InputWords& words,
+                          uint8_t result[10]) {
+    result[2] ^= result[0];
+    result[3] ^= result[1];
+    result[4] ^= result[6];
+    result[5] ^= result[7];
+    encode_result(params.encoding, 1, result);
+    result[6] = words.savedByte;
+    date_scramble(result);
+}
+
+// The first character of the response in the result's text.
+int response_start(OutputCase outputCase, int responseLength, int hostLength) {
     switch (outputCase) {
-    case OutputCase::A:
-        copy_range(h, 20 - l, l, out.response);
-        break;
-    case OutputCase::B:
-        copy_range(h, 0, l, out.response);
-        break;
-    case OutputCase::C:
-        copy_range(h, hl + l < 15 ? 14 - l : hl, l, out.response);
+    case OutputCase::TwentyDigits:
+        return 20 - responseLength;
+    case OutputCase::Marked:
+        return 0;
+    case OutputCase::DateScrambled:
         break;
     }
+    return hostLength + responseLength < 15 ? 14 - responseLength : hostLength;
+}
+
+// The first character of the host code: after the response, or before it where the response
+// is read from the right.
+int host_start(OutputCase outputCase, int responseLength, int hostLength) {
+    switch (outputCase) {
+    case OutputCase::TwentyDigits:
+        return 20 - responseLength - hostLength;
+    case OutputCase::Marked:
+        return responseLength;
+    case OutputCase::DateScrambled:
+        break;
+    }
+    return hostLength + responseLength < 15 ? 14 - responseLength - hostLength : 0;
+}
+
+void gen_crypto_out(const AlgorithmParams& params, const InputWords& words,
+                    const uint8_t cipherOut[8], ResponseOutput& out) {
+    uint8_t result[10] = {};
+    std::memcpy(result, cipherOut, 8);
+    if (has(params.flags, AUT32_EXOR)) {
+        fold_right_half_into_left(result);
+    }
+    const OutputCase outputCase = output_case(params);
+    switch (outputCase) {
+    case OutputCase::TwentyDigits:
+        decimal_form(result);
+        break;
+    case OutputCase::Marked:
+        shape_marked(params, words, result);
+        break;
+    case OutputCase::DateScrambled:
+        shape_date_scrambled(params, words, result);
+        break;
+    }
+
+    char resultText[21];
+    bytes_to_hex(result, 10, resultText);
+    const int responseLength = params.responseLength;
+    const int hostLength = params.hostLength;
+    copy_range(resultText, response_start(outputCase, responseLength, hostLength), responseLength,
+               out.response);
     out.host[0] = '\0';
-    if (hl >= 1 && hl <= 14 && hl + l <= 20) {
-        switch (outputCase) {
-        case OutputCase::A:
-            copy_range(h, 20 - l - hl, hl, out.host);
-            break;
-        case OutputCase::B:
-            copy_range(h, l, hl, out.host);
-            break;
-        case OutputCase::C:
-            copy_range(h, hl + l < 15 ? 14 - l - hl : 0, hl, out.host);
-            break;
-        }
+    if (hostLength >= 1 && hostLength <= 14 && hostLength + responseLength <= 20) {
+        copy_range(resultText, host_start(outputCase, responseLength, hostLength), hostLength,
+                   out.host);
     }
-    secure_wipe(r, sizeof r);
+    secure_wipe(result, sizeof result);
 }
 
 } // namespace
