@@ -121,9 +121,16 @@ bool savePicture(const QPixmap& picture, const QString& path) {
     return true;
 }
 
-} // namespace
+// What the command line asks for.
+struct PreviewRequest {
+    QString profile;
+    QString outDir;
+    QString dtd;
+};
 
-int runPreview(const std::vector<std::string>& args) {
+// The command line: one FILE, --out DIR and the DTD. EXIT_RAN, or the exit code of the usage
+// or input error it printed.
+int readRequest(const std::vector<std::string>& args, PreviewRequest& request) {
     std::string error;
     std::optional<tools::CommandLine> arguments =
         tools::CommandLine::parse(args, {"out", "dtd"}, error);
@@ -141,32 +148,84 @@ int runPreview(const std::vector<std::string>& args) {
     if (!dtd) {
         return inputError(error);
     }
+    request.profile = QString::fromStdString(arguments->positionals()[0]);
+    request.outDir = QString::fromStdString(*out);
+    request.dtd = *dtd;
+    return EXIT_RAN;
+}
 
-    const QString profile = QString::fromStdString(arguments->positionals()[0]);
+// The profile and its images in a scratch application directory, loaded as the application
+// loads it, with the settings file, the agreement and an activated token beside it; and the
+// output folder. EXIT_RAN, or the exit code of the error it printed.
+int prepareInstallation(const PreviewRequest& request, std::optional<ScratchAppDirectory>& appDir) {
     QString copyError;
-    std::optional<ScratchAppDirectory> appDir =
-        ScratchAppDirectory::create(*dtd, profile, QStringLiteral("VELOTRIX.xml"), copyError);
-    if (!appDir || !appDir->copyImages(
-                       QFileInfo(profile).absolutePath() + QStringLiteral("/images"), copyError)) {
+    appDir = ScratchAppDirectory::create(request.dtd, request.profile,
+                                         QStringLiteral("VELOTRIX.xml"), copyError);
+    if (!appDir ||
+        !appDir->copyImages(QFileInfo(request.profile).absolutePath() + QStringLiteral("/images"),
+                            copyError)) {
         return inputError(copyError.toStdString());
     }
     const InstalledCustomization installed = loadInstalled(appDir->path());
     if (installed.status != CustomizationStatus::Loaded) {
         return inputError(
-            profile.toStdString() + ": " +
+            request.profile.toStdString() + ": " +
             (installed.status == CustomizationStatus::NotValid
                  ? std::string(customizationNotValidMessage)
                  : std::string("not readable or not well-formed XML")) +
             (installed.detail.isEmpty() ? "" : " (" + installed.detail.toStdString() + ")"));
     }
-
-    const QString outDir = QString::fromStdString(*out);
-    if (!QDir().mkpath(outDir)) {
-        return inputError("cannot create " + *out);
+    if (!QDir().mkpath(request.outDir)) {
+        return inputError("cannot create " + request.outDir.toStdString());
     }
     if (!writeInstallation(appDir->path()) ||
         !activatePreviewToken(appDir->path(), installed.document)) {
         return inputError("cannot prepare a token for the preview");
+    }
+    return EXIT_RAN;
+}
+
+// One picture of every scene, and of the first title bar, at the application's size; each
+// picture is counted in written. EXIT_RAN, or the exit code of the error it printed.
+int captureScenes(Application& app, const std::vector<PreviewScene>& scenes, QSize size,
+                  const QString& outDir, const ScreenBase*& captured, int& written) {
+    bool titleWritten = false;
+    for (const PreviewScene& scene : scenes) {
+        std::unique_ptr<ScreenBase> screen = scene.make(app);
+        captured = screen.get();
+        screen->show();
+        QApplication::processEvents();
+        const QString path = outDir + QLatin1Char('/') + scene.name + sizeSuffix(size);
+        if (!savePicture(screen->grab(), path)) {
+            return inputError("cannot write " + path.toStdString());
+        }
+        ++written;
+        if (!titleWritten) {
+            if (auto* title = screen->findChild<TitleBar*>()) {
+                const QString titlePath = outDir + QStringLiteral("/TitleBar") + sizeSuffix(size);
+                if (!savePicture(title->grab(), titlePath)) {
+                    return inputError("cannot write " + titlePath.toStdString());
+                }
+                ++written;
+                titleWritten = true;
+            }
+        }
+        screen->hide();
+        captured = nullptr;
+    }
+    return EXIT_RAN;
+}
+
+} // namespace
+
+int runPreview(const std::vector<std::string>& args) {
+    PreviewRequest request;
+    if (const int code = readRequest(args, request); code != EXIT_RAN) {
+        return code;
+    }
+    std::optional<ScratchAppDirectory> appDir;
+    if (const int code = prepareInstallation(request, appDir); code != EXIT_RAN) {
+        return code;
     }
     const std::vector<PreviewScene> scenes = previewScenes();
     RecordingClipboard clipboard;
@@ -183,29 +242,9 @@ int runPreview(const std::vector<std::string>& args) {
             return inputError("cannot open the preview's token store: " +
                               app.lockMessage().toStdString());
         }
-        bool titleWritten = false;
-        for (const PreviewScene& scene : scenes) {
-            std::unique_ptr<ScreenBase> screen = scene.make(app);
-            captured = screen.get();
-            screen->show();
-            QApplication::processEvents();
-            const QString base = outDir + QLatin1Char('/') + scene.name;
-            if (!savePicture(screen->grab(), base + sizeSuffix(size))) {
-                return inputError("cannot write " + (base + sizeSuffix(size)).toStdString());
-            }
-            ++written;
-            if (!titleWritten) {
-                if (auto* title = screen->findChild<TitleBar*>()) {
-                    const QString path = outDir + QStringLiteral("/TitleBar") + sizeSuffix(size);
-                    if (!savePicture(title->grab(), path)) {
-                        return inputError("cannot write " + path.toStdString());
-                    }
-                    ++written;
-                    titleWritten = true;
-                }
-            }
-            screen->hide();
-            captured = nullptr;
+        if (const int code = captureScenes(app, scenes, size, request.outDir, captured, written);
+            code != EXIT_RAN) {
+            return code;
         }
     }
     printValue("pictures", std::to_string(written));
