@@ -224,10 +224,12 @@ void date_scramble(uint8_t r[10]) {
 
 // Where the response and the host code are taken from in the 20 characters of the result.
 enum class OutputCase {
-    TwentyDigits, // decimal halves without digit marks: both halves as 20 digits, read from the
-                  // right
-    Marked,       // the result shaped by the encoding, with the time, event and input word marks
-    DateScrambled // date mode: folded, scrambled through the date permutation
+    // Decimal halves without digit marks: both halves as 20 digits, read from the right.
+    TwentyDigits,
+    // The result in the encoding's digits, with the time, event and input word marks.
+    Marked,
+    // Date mode: the halves folded, encoded and scrambled through the date permutation.
+    DateScrambled
 };
 
 // Copies H[first ... first + count - 1] and a terminator. Never past the 20 characters of H,

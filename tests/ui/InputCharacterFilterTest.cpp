@@ -35,12 +35,27 @@ TEST(InputCharacterFilter, CommittedTextKeepsWhatPassesAndTellsWhetherAnythingWa
         bool refused;
     };
     const Case cases[] = {
-        {QStringLiteral("ab"), false, QString(), true},
-        {QStringLiteral("3a4"), false, QStringLiteral("34"), true},
-        {QStringLiteral("0815"), false, QStringLiteral("0815"), false},
-        {QStringLiteral("\u0663"), false, QString(), true},
-        {QString(), false, QString(), false},
-        {QStringLiteral("a b"), true, QStringLiteral("a b"), false},
+        {.committed = QStringLiteral("ab"),
+         .anyCharacters = false,
+         .kept = QString(),
+         .refused = true},
+        {.committed = QStringLiteral("3a4"),
+         .anyCharacters = false,
+         .kept = QStringLiteral("34"),
+         .refused = true},
+        {.committed = QStringLiteral("0815"),
+         .anyCharacters = false,
+         .kept = QStringLiteral("0815"),
+         .refused = false},
+        {.committed = QStringLiteral("\u0663"),
+         .anyCharacters = false,
+         .kept = QString(),
+         .refused = true},
+        {.committed = QString(), .anyCharacters = false, .kept = QString(), .refused = false},
+        {.committed = QStringLiteral("a b"),
+         .anyCharacters = true,
+         .kept = QStringLiteral("a b"),
+         .refused = false},
     };
     for (const Case& c : cases) {
         const CommittedText filtered = filterCommittedText(c.committed, c.anyCharacters);

@@ -154,10 +154,19 @@ TEST_P(DownloadTls, HttpsIsFetchedOverTlsOnlyAndHttpStaysPlain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Schemes, DownloadTls,
-    testing::Values(TlsCase{"HttpsFromTlsServer", true, "https", true},
-                    TlsCase{"HttpsFromPlainServerIsNotDowngraded", false, "https", false},
-                    TlsCase{"HttpToTlsServerStaysPlain", true, "http", false},
-                    TlsCase{"HttpFromPlainServer", false, "http", true}),
+    testing::Values(
+        TlsCase{
+            .name = "HttpsFromTlsServer", .tlsServer = true, .scheme = "https", .installs = true},
+        TlsCase{.name = "HttpsFromPlainServerIsNotDowngraded",
+                .tlsServer = false,
+                .scheme = "https",
+                .installs = false},
+        TlsCase{.name = "HttpToTlsServerStaysPlain",
+                .tlsServer = true,
+                .scheme = "http",
+                .installs = false},
+        TlsCase{
+            .name = "HttpFromPlainServer", .tlsServer = false, .scheme = "http", .installs = true}),
     [](const testing::TestParamInfo<TlsCase>& param) { return std::string(param.param.name); });
 
 TEST(DownloadRefusal, FailedCarriesTheRefusingStatus) {

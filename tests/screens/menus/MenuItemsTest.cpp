@@ -155,10 +155,12 @@ TEST(InformationMenuTest, TokenAndProviderInformationAlwaysLinksWhenOffered) {
         std::vector<int> commands;
     };
     const std::vector<Case> cases{
-        {false, false, {velotrixInfo, providerInfo}},
-        {true, false, {velotrixInfo, providerInfo, onlineHelp}},
-        {false, true, {velotrixInfo, providerInfo, onlineNews}},
-        {true, true, {velotrixInfo, providerInfo, onlineHelp, onlineNews}},
+        {.help = false, .news = false, .commands = {velotrixInfo, providerInfo}},
+        {.help = true, .news = false, .commands = {velotrixInfo, providerInfo, onlineHelp}},
+        {.help = false, .news = true, .commands = {velotrixInfo, providerInfo, onlineNews}},
+        {.help = true,
+         .news = true,
+         .commands = {velotrixInfo, providerInfo, onlineHelp, onlineNews}},
     };
     const CustomCatalog catalogue;
     for (const Case& c : cases) {
