@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace velotrix::test {
 
@@ -28,13 +29,23 @@ constexpr const char* waitsProperty = "driverStepWaits";
 
 constexpr int tickMilliseconds = 100;
 
+// One clock for every driver of the process, owned by the application: a test that makes a
+// driver per cycle starts no timer per cycle.
+QTimer& tickTimer() {
+    static QTimer* const timer = [] {
+        auto* made = new QTimer(qApp);
+        made->start(tickMilliseconds);
+        return made;
+    }();
+    return *timer;
+}
+
 } // namespace
 
 ScreenDriver::ScreenDriver(int settleMilliseconds, int watchdogMilliseconds)
     : m_settle(settleMilliseconds), m_watchdog(watchdogMilliseconds) {
     qApp->installEventFilter(this);
-    connect(&m_tick, &QTimer::timeout, this, &ScreenDriver::checkTopScreen);
-    m_tick.start(tickMilliseconds);
+    connect(&tickTimer(), &QTimer::timeout, this, &ScreenDriver::checkTopScreen);
     m_idleSince.start();
 }
 

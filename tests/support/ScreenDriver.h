@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -102,7 +101,6 @@ private:
     QStringList m_failures;
     int m_settle;
     int m_watchdog;
-    QTimer m_tick;
     // The top screen as the last tick saw it, and since when it has been idle there.
     QPointer<ScreenBase> m_idleScreen;
     QElapsedTimer m_idleSince;
