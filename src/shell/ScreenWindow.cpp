@@ -73,7 +73,19 @@ void ScreenWindow::resizeEvent(QResizeEvent* event) {
 void ScreenWindow::relayoutScreens() {
     m_relayoutPending = false;
     const QSize client = clientSize();
-    for (ScreenBase* screen : screens()) {
+    const std::vector<ScreenBase*> all = screens();
+    // No screen draws the old size's background any more: each set of shared pictures makes
+    // the new size's once, so a drag through many sizes does not keep one for each of them.
+    std::vector<ScreenPictures*> shared;
+    for (const ScreenBase* screen : all) {
+        ScreenPictures* pictures = screen->environment().sharedPictures;
+        if (pictures != nullptr && screen->environment().clientSize != client &&
+            std::find(shared.begin(), shared.end(), pictures) == shared.end()) {
+            shared.push_back(pictures);
+            pictures->reset();
+        }
+    }
+    for (ScreenBase* screen : all) {
         screen->resizeClient(client);
     }
 }

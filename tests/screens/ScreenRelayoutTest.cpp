@@ -227,6 +227,32 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenRelayoutTest, testing::ValuesIn(rela
                              return std::string(param.param.name);
                          });
 
+// A drag passes through many sizes: the backgrounds of the sizes left behind are not kept.
+TEST(ScreenRelayoutMemoryTest, ADragKeepsNoBackgroundOfTheSizesItLeft) {
+    AppFixture fixture{{.activatedToken = true}};
+    ASSERT_TRUE(fixture.ready()) << fixture.problem().toStdString();
+    Application& app = fixture.app();
+    VelotrixView menu(app);
+    menu.show();
+    const QImage first = menu.backgroundBitmap();
+    ASSERT_FALSE(first.isNull());
+    for (int step = 1; step <= 20; ++step) {
+        resizeWindow(screenSizeFor(QSize(480 - 5 * step, 640 - 5 * step)));
+    }
+    const ScreenEnvironment& env = app.screenEnvironment();
+    const UrlSpec file = env.catalogue.image(ImageKey::DefaultBackground);
+    EXPECT_EQ(app.pictures().background(env.directory, file, QSize(380, 540), env.pictures),
+              menu.backgroundBitmap())
+        << "the size in use is shared";
+    EXPECT_EQ(
+        app.pictures().background(env.directory, file, QSize(380, 540), env.pictures).cacheKey(),
+        menu.backgroundBitmap().cacheKey());
+    EXPECT_NE(
+        app.pictures().background(env.directory, file, defaultClientSize, env.pictures).cacheKey(),
+        first.cacheKey())
+        << "the first size's background was made anew: it had been let go";
+}
+
 class KeptStateTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(fixture.ready()) << fixture.problem().toStdString(); }

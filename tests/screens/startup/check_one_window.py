@@ -2,7 +2,7 @@
 """Runs the real velotrix on a virtual X server, with or without a window manager, through
 the agreement and the activation screens with key presses only, and checks after every step
 that the application has exactly one visible top-level window, titled "VELOTRIX V3.1", that
-has the keyboard focus; then ends it: with a window manager by closing the window (the close
+has the keyboard focus, also once the window was resized as a user would; then ends it: with a window manager by closing the window (the close
 chain ends every screen, exit code 0), without one by Back and Exit (exit code 4).
 
 usage: check_one_window.py VELOTRIX RESOURCES bare|openbox
@@ -82,6 +82,26 @@ def check_one_window(program, wm, step):
               f"{step}: the window manager lists {ours}")
 
 
+def window_size(window):
+    for line in subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True,
+                               text=True, timeout=20).stdout.splitlines():
+        if "Geometry:" in line:
+            return line.split()[-1]
+    return None
+
+
+def resize(program, wm):
+    """The window takes the size it is given, as when the user drags its edge, and stays the
+    one focused window."""
+    windows = visible_windows(program.pid)
+    if not check(len(windows) == 1, "before resizing: not one window"):
+        return
+    subprocess.run(["xdotool", "windowsize", windows[0], "600", "500"], check=True, timeout=20)
+    check(wait_for(lambda: window_size(windows[0]) == "600x500", 10.0),
+          f"the window did not take 600x500 but {window_size(windows[0])}")
+    check_one_window(program, wm, "the resized window")
+
+
 def key(name, settle=1.0):
     subprocess.run(["xdotool", "key", name], check=True, timeout=20)
     time.sleep(settle)
@@ -138,6 +158,7 @@ def main():
         key("F2")  # Next: the activation screen of the selected mode opens over it
         check_one_window(program, wm, "the activation screen")
         check(program.poll() is None, "the program ended early")
+        resize(program, wm)
 
         if wm:
             subprocess.run(["wmctrl", "-c", TITLE], check=True, timeout=20)
