@@ -19,5 +19,24 @@ TEST(FormRowsTest, NoRowsForACountBelowOne) {
     EXPECT_TRUE(formRows(240, 40, 14, 16, -1).empty());
 }
 
+// The choice screens stack a caption and their entries the same way, edge to edge.
+TEST(FormRowsTest, AColumnStacksRowsOfEachFontHeightThreePixelsApart) {
+    RowColumn column(30, 0, 240);
+    EXPECT_EQ(column.bottom(), 30);
+    EXPECT_EQ(column.next(14), QRect(0, 33, 240, 20));
+    EXPECT_EQ(column.next(18), QRect(0, 56, 240, 24));
+    EXPECT_EQ(column.bottom(), 80);
+}
+
+TEST(FormRowsTest, TheRevealSwitchIsASquareAtTheRowsRightEndBesideItsField) {
+    const QRect row(3, 66, 234, 22);
+    const RevealPlaces touching = revealPlaces(row);
+    EXPECT_EQ(touching.field, QRect(3, 66, 212, 22));
+    EXPECT_EQ(touching.reveal, QRect(215, 66, 22, 22));
+    const RevealPlaces apart = revealPlaces(row, 3);
+    EXPECT_EQ(apart.field, QRect(3, 66, 209, 22));
+    EXPECT_EQ(apart.reveal, touching.reveal);
+}
+
 } // namespace
 } // namespace velotrix
