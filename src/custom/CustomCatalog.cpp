@@ -129,6 +129,12 @@ const QString& CustomCatalog::text(TextKey key) const {
     return m_texts[indexOf(key)];
 }
 
+QString CustomCatalog::textWithMinPasswordLength(TextKey key, int minLength) const {
+    QString filled = text(key);
+    replacePlaceholder(filled, u"%_minpinlength_%", QString::number(minLength));
+    return filled;
+}
+
 const UrlSpec& CustomCatalog::image(ImageKey key) const {
     return m_images[indexOf(key)];
 }

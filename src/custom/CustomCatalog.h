@@ -69,6 +69,8 @@ public:
     // Direct typed access for the screens.
     const LabelStyle& label(LabelKey key) const;
     const QString& text(TextKey key) const;
+    // The text with the minimum password length in place of its placeholder %_minpinlength_%.
+    QString textWithMinPasswordLength(TextKey key, int minLength) const;
     const UrlSpec& image(ImageKey key) const;
     // The number of the built-in bitmap drawn in place of the image when its file is missing or
     // cannot be decoded; fixed, not customizable.

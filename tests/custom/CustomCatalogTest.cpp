@@ -436,5 +436,19 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
+TEST(CustomCatalogTest, TheMinimumPasswordLengthFillsItsPlaceholderInTheCustomizedText) {
+    CustomCatalog catalogue;
+    EXPECT_EQ(catalogue.textWithMinPasswordLength(
+                  TextKey::ChangePasswordViewTextErrorNewPasswordTooShort, 6),
+              QStringLiteral("The New Password is too short. Min Password length is 6"));
+    *catalogue.textForKey("EnterParametersViewTextErrorPasswordTooShort") =
+        QStringLiteral("%_minpinlength_% at least, %_minpinlength_%!");
+    EXPECT_EQ(catalogue.textWithMinPasswordLength(
+                  TextKey::EnterParametersViewTextErrorPasswordTooShort, 12),
+              QStringLiteral("12 at least, 12!"));
+    EXPECT_EQ(catalogue.text(TextKey::EnterParametersViewTextErrorPasswordTooShort),
+              QStringLiteral("%_minpinlength_% at least, %_minpinlength_%!"));
+}
+
 } // namespace
 } // namespace velotrix

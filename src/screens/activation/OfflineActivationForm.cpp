@@ -137,12 +137,9 @@ std::optional<OfflineCheckFailure> firstFailedCheck(const OfflineForm& form,
 
 QString failureMessage(const CustomCatalog& catalogue, const OfflineCheckFailure& failure,
                        const OfflineForm& form) {
-    QString text = catalogue.text(failure.text);
-    if (failure.text == TextKey::OfflineActivationViewTextErrorPasswordTooShort) {
-        CustomCatalog::replacePlaceholder(text, u"%_minpinlength_%",
-                                          QString::number(form.token.minPasswordLength));
-    }
-    return text;
+    return failure.text == TextKey::OfflineActivationViewTextErrorPasswordTooShort
+               ? catalogue.textWithMinPasswordLength(failure.text, form.token.minPasswordLength)
+               : catalogue.text(failure.text);
 }
 
 OfflineActivationInput offlineActivationInput(const OfflineForm& form, const OfflineEntry& entry,

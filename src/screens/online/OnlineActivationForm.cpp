@@ -66,12 +66,9 @@ std::optional<OnlineCheckFailure> firstFailedActivationCheck(const ActivatedToke
 
 QString activationFailureMessage(const CustomCatalog& catalogue, const OnlineCheckFailure& failure,
                                  const ActivatedToken& token) {
-    QString text = catalogue.text(failure.text);
-    if (failure.text == TextKey::OnlineActivationViewTextErrorPasswordTooShort) {
-        CustomCatalog::replacePlaceholder(text, u"%_minpinlength_%",
-                                          QString::number(token.minPasswordLength));
-    }
-    return text;
+    return failure.text == TextKey::OnlineActivationViewTextErrorPasswordTooShort
+               ? catalogue.textWithMinPasswordLength(failure.text, token.minPasswordLength)
+               : catalogue.text(failure.text);
 }
 
 OnlineActivationRequest onlineActivationRequest(const ActivatedToken& token,

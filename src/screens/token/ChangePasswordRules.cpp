@@ -11,9 +11,8 @@ std::optional<ChangePasswordProblem> check(const QString& password, int minLengt
         return ChangePasswordProblem{field, catalogue.text(empty)};
     }
     if (password.size() < minLength) {
-        QString text = catalogue.text(tooShort);
-        CustomCatalog::replacePlaceholder(text, u"%_minpinlength_%", QString::number(minLength));
-        return ChangePasswordProblem{field, text};
+        return ChangePasswordProblem{field,
+                                     catalogue.textWithMinPasswordLength(tooShort, minLength)};
     }
     return std::nullopt;
 }

@@ -57,9 +57,8 @@ std::optional<QString> passwordMessage(const QString& password, int minLength,
         return catalogue.text(TextKey::EnterParametersViewTextErrorNoPassword);
     }
     if (password.size() < minLength) {
-        QString text = catalogue.text(TextKey::EnterParametersViewTextErrorPasswordTooShort);
-        CustomCatalog::replacePlaceholder(text, u"%_minpinlength_%", QString::number(minLength));
-        return text;
+        return catalogue.textWithMinPasswordLength(
+            TextKey::EnterParametersViewTextErrorPasswordTooShort, minLength);
     }
     return std::nullopt;
 }

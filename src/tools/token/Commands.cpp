@@ -18,9 +18,8 @@ QString catalogText(const CommandContext& context, TextKey key) {
     return context.session.catalog().text(key);
 }
 
-QString withMinimum(QString text, int minimum) {
-    CustomCatalog::replacePlaceholder(text, u"%_minpinlength_%", QString::number(minimum));
-    return text;
+QString withMinimum(const CommandContext& context, TextKey key, int minimum) {
+    return context.session.catalog().textWithMinPasswordLength(key, minimum);
 }
 
 // The texts of the checks a screen makes on a typed password before it calls the token.
@@ -43,7 +42,7 @@ std::optional<QString> readCheckedPassword(CommandContext& context, const QStrin
         return std::nullopt;
     }
     if (password->size() < minimum) {
-        exitCode = inputError(withMinimum(catalogText(context, checks.tooShort), minimum));
+        exitCode = inputError(withMinimum(context, checks.tooShort, minimum));
         return std::nullopt;
     }
     return password;
@@ -351,17 +350,15 @@ int runChangePassword(CommandContext& context) {
         return inputError(catalogText(context, TextKey::ChangePasswordViewTextErrorNoNewPassword));
     }
     if (newPassword->size() < minimum) {
-        return inputError(withMinimum(
-            catalogText(context, TextKey::ChangePasswordViewTextErrorNewPasswordTooShort),
-            minimum));
+        return inputError(
+            withMinimum(context, TextKey::ChangePasswordViewTextErrorNewPasswordTooShort, minimum));
     }
     if (oldPassword->isEmpty()) {
         return inputError(catalogText(context, TextKey::ChangePasswordViewTextErrorNoOldPassword));
     }
     if (oldPassword->size() < minimum) {
-        return inputError(withMinimum(
-            catalogText(context, TextKey::ChangePasswordViewTextErrorOldPasswordTooShort),
-            minimum));
+        return inputError(
+            withMinimum(context, TextKey::ChangePasswordViewTextErrorOldPasswordTooShort, minimum));
     }
     const int result = TokenOperations(store).changePassword(*oldPassword, *newPassword);
     printResult(context, result, result == 1);
