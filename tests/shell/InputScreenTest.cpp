@@ -9,6 +9,7 @@
 #include "ui/InputField.h"
 #include "ui/RevealToggle.h"
 #include "ui/StaticText.h"
+#include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,19 +44,17 @@ public:
     using InputScreen::finish;
     using InputScreen::handleCommand;
     using InputScreen::noteNestedEnd;
-    using InputScreen::relayoutScreen;
 
     std::function<void()> onNext = [] {};
     int nextCalls = 0;
     // How often the kit asked for the first field to focus it.
     mutable int focusRequests = 0;
-    QWidget* title = nullptr;
+    TitleBar* title = nullptr;
     InputRows* rows = nullptr;
 
 protected:
     void layoutInputs() override {
-        title = new QWidget(client());
-        title->setGeometry(0, 0, environment().clientSize.width(), 30);
+        title = createTitleBar(QStringLiteral("Two inputs"), UrlSpec{}, 0);
         rows = &addInputRows(*title);
         rows->add({.label = QStringLiteral("Name"),
                    .labelId = id::nameLabel,
@@ -249,22 +248,21 @@ TEST_F(InputScreenTest, RowsArePlacedAgainFromANewWidthKeepingTextFocusAndReveal
     secret->setFocus();
     const int smallFieldHeight = secret->height();
 
-    // The client grows to twice the width: fonts are made for it and the title grows with them
-    // before the screen places its rows again.
-    env.clientSize = QSize(480, 640);
-    styles.reset();
-    styles.createFonts(480);
-    screen.title->setGeometry(0, 0, 480, 44);
-    screen.relayoutScreen();
+    // Twice the width: the fonts and the title bar grow with it.
+    const int smallTitle = screen.title->height();
+    screen.resizeClient(QSize(480, 640));
+    ASSERT_GT(screen.title->height(), smallTitle);
 
     const std::vector<FormRow> rows =
-        formRows(480, 44, styles.height(StyleSlot::Label), styles.height(StyleSlot::TextField), 2);
+        formRows(480, screen.title->height(), styles.height(StyleSlot::Label),
+                 styles.height(StyleSlot::TextField), 2);
     const RevealPlaces split = revealPlaces(rows[1].field);
     EXPECT_EQ(control<QWidget>(screen, id::nameLabel)->geometry(), rows[0].label);
     EXPECT_EQ(name->geometry(), rows[0].field);
     EXPECT_EQ(secretLabel->geometry(), rows[1].label);
     EXPECT_EQ(secret->geometry(), split.field);
     EXPECT_EQ(reveal->geometry(), split.reveal);
+    EXPECT_EQ(secret->backgroundBrush().size(), split.field.size()) << "its piece is cut anew";
     EXPECT_GT(secret->height(), smallFieldHeight);
     EXPECT_EQ(secret->font(), styles.font(StyleSlot::TextField));
     EXPECT_EQ(secretLabel->captionStyle().font, styles.font(StyleSlot::Label));

@@ -6,6 +6,7 @@
 #include "screens/token/VelotrixInfoView.h"
 #include "store/TokenSettings.h"
 #include "ui/ControlIdentity.h"
+#include "ui/FormRows.h"
 #include "ui/InputField.h"
 #include "ui/TitleBar.h"
 
@@ -123,6 +124,47 @@ TEST_F(EnterParametersViewTest, SignatureAsksForThePasswordThenForTheDataFields)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{8}$")).match(shownCode).hasMatch())
         << shownCode.toStdString();
     EXPECT_EQ(fixture.clipboard().placed, QList<QByteArray>{shownCode.toLatin1()});
+}
+
+// A narrower and lower window in the data stage: the data rows are placed as at that size,
+// the scroll range follows them, and the typed values, the focus and the hidden password rows
+// stay.
+TEST_F(EnterParametersViewTest, TheDataStageIsPlacedAgainAtANewSizeKeepingWhatWasTyped) {
+    const QSize smaller(360, 150);
+    bool placed = false;
+    driver.expect(ScreenId::EnterParametersView, [&](ScreenBase& screen) {
+        typeAndNext(screen, id::passwordField, password());
+        ScreenDriver::typeInto(screen, id::dataField(0), QStringLiteral("1234"));
+        ScreenDriver::typeInto(screen, id::dataField(1), QStringLiteral("250"));
+        QWidget* second = ScreenDriver::control(screen, id::dataField(1));
+        second->setFocus();
+
+        screen.resizeClient(smaller);
+        const StyleCache& styles = screen.environment().styles;
+        const std::vector<FormRow> rows =
+            formRows(smaller.width(), screen.titleBar()->height(), styles.height(StyleSlot::Label),
+                     styles.height(StyleSlot::TextField), 3);
+        for (int index = 0; index < 3; ++index) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(ScreenDriver::control(screen, id::dataLabel(index))->geometry(),
+                      rows[static_cast<size_t>(index)].label);
+            EXPECT_EQ(ScreenDriver::control(screen, id::dataField(index))->geometry(),
+                      rows[static_cast<size_t>(index)].field);
+        }
+        EXPECT_TRUE(screen.scrolling().scrolls());
+        EXPECT_EQ(screen.scrolling().range(), rows.back().field.bottom() + 1 + 32);
+        EXPECT_EQ(ScreenDriver::textOf(screen, id::dataField(0)), QStringLiteral("1234"));
+        EXPECT_EQ(ScreenDriver::textOf(screen, id::dataField(1)), QStringLiteral("250"));
+        EXPECT_EQ(screen.focusWidget(), second);
+        EXPECT_FALSE(ScreenDriver::control(screen, id::passwordField)->isVisible());
+        EXPECT_FALSE(ScreenDriver::control(screen, id::passwordLabel)->isVisible());
+        placed = true;
+        ScreenDriver::pressSoftKey(screen, 0);
+    });
+
+    EXPECT_EQ(run(EnterMode::Signature), endcode::left);
+    EXPECT_TRUE(driver.failures().isEmpty()) << driver.failures().join(u'\n').toStdString();
+    EXPECT_TRUE(placed);
 }
 
 TEST_F(EnterParametersViewTest, DataFieldsTakeDigitsOnlyUpToTheirMaximum) {
