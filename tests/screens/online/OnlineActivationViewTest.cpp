@@ -208,6 +208,68 @@ TEST_F(OnlineActivationViewTest, ActivatesFromTheServersDataAndStoresUserAndIden
     EXPECT_EQ(testing::providerVerify(token.sv, token.secret, 1, code.response, serverAhead), 0);
 }
 
+// Resized in the activation stage: its rows are placed as at the new size, the identifier's
+// rows stay hidden, and what was typed and shown stays.
+TEST_F(OnlineActivationViewTest, TheActivationStageIsPlacedAgainAtANewSize) {
+    server.setAnswer(successAnswer(mintToken(true, true)));
+    const QSize wider(640, 520);
+    bool placed = false;
+    int leftKey = 0;
+
+    ScreenDriver run;
+    run.expect(ScreenId::OnlineActivationView, [](ScreenBase& screen) {
+        ScreenDriver::typeInto(screen, onlinecontrol::identifierField, QStringLiteral("4711"));
+        ScreenDriver::pressSoftKey(screen, 1);
+    });
+    expectPleaseWait(run, [&] {
+        OnlineActivationView* view = activationView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->stage(), OnlineStage::Activation);
+        ScreenDriver::typeInto(*view, onlinecontrol::activationPasswordField,
+                               QStringLiteral("secret"));
+        ScreenDriver::control<RevealToggle>(*view, onlinecontrol::activationPasswordReveal)
+            ->setRevealed(true);
+        ScreenDriver::typeInto(*view, onlinecontrol::userIdField, QStringLiteral("jdoe"));
+        QWidget* userField = ScreenDriver::control(*view, onlinecontrol::userIdField);
+        userField->setFocus();
+
+        view->resizeClient(wider);
+        const StyleCache& styles = view->environment().styles;
+        const std::vector<FormRow> rows =
+            formRows(wider.width(), view->titleBar()->height(), styles.height(StyleSlot::Label),
+                     styles.height(StyleSlot::TextField), 3);
+        const RevealPlaces split = revealPlaces(rows[0].field);
+        EXPECT_EQ(ScreenDriver::control(*view, onlinecontrol::activationPasswordLabel)->geometry(),
+                  rows[0].label);
+        EXPECT_EQ(ScreenDriver::control(*view, onlinecontrol::activationPasswordField)->geometry(),
+                  split.field);
+        EXPECT_EQ(ScreenDriver::control(*view, onlinecontrol::activationPasswordReveal)->geometry(),
+                  split.reveal);
+        EXPECT_EQ(ScreenDriver::control(*view, onlinecontrol::passwordLabel)->geometry(),
+                  rows[1].label);
+        EXPECT_EQ(userField->geometry(), rows[2].field);
+        EXPECT_FALSE(shown(*view, onlinecontrol::identifierField));
+        EXPECT_FALSE(shown(*view, onlinecontrol::identifierLabel));
+        EXPECT_EQ(ScreenDriver::textOf(*view, onlinecontrol::activationPasswordField),
+                  QStringLiteral("secret"));
+        EXPECT_TRUE(
+            ScreenDriver::control<RevealToggle>(*view, onlinecontrol::activationPasswordReveal)
+                ->isRevealed());
+        EXPECT_EQ(ScreenDriver::textOf(*view, onlinecontrol::userIdField), QStringLiteral("jdoe"));
+        EXPECT_EQ(view->focusWidget(), userField);
+        placed = true;
+        leftKey = leftCommand(*view);
+        ScreenDriver::pressSoftKey(*view, 0);
+    });
+
+    OnlineActivationView view(app());
+    const int code = view.exec();
+    expectClean(run);
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(code, leftKey == command::exit ? endcode::exit : endcode::back);
+    EXPECT_TRUE(app().tokenStore().settings().needsActivation());
+}
+
 TEST_F(OnlineActivationViewTest, ATokenWithoutPasswordUsesTheDefaultOne) {
     const testing::MintedOnlineToken token = mintToken(false, true);
     server.setAnswer(successAnswer(token));
