@@ -26,11 +26,7 @@ namespace velotrix {
 namespace {
 
 namespace id {
-inline constexpr int nameLabel = 1001;
-inline constexpr int nameField = 1002;
-inline constexpr int secretLabel = 1003;
-inline constexpr int secretField = 1004;
-inline constexpr int secretReveal = 1005;
+enum : int { nameLabel = 1001, nameField, secretLabel, secretField, secretReveal };
 } // namespace id
 
 // Two inputs below a title stand-in: a name and a secret with its reveal switch. The secret
