@@ -104,8 +104,8 @@ std::map<std::string, Placed> placedControls(ScreenBase& screen) {
             entry.picture = field->backgroundBrush();
             entry.text = field->text();
         } else if (auto* time = qobject_cast<TimeField*>(widget)) {
+            // Its text is the clock when the screen was made, which is no part of the layout.
             entry.picture = time->backgroundBrush();
-            entry.text = time->text();
         }
         placed[widget->objectName().toStdString() + "#" + std::to_string(order)] = entry;
     }
