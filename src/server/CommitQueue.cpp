@@ -22,10 +22,12 @@ std::string CommitQueue::error() const {
 }
 
 DbStatus CommitQueue::submit(Write& write) {
-    std::unique_lock lock(m_mutex);
-    m_pending.push_back(&write);
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending.push_back(&write);
+    }
     m_queued.notify_one();
-    m_committed.wait(lock, [&write] { return write.done; });
+    write.done.acquire();
     return write.status;
 }
 
@@ -72,11 +74,10 @@ void CommitQueue::run() {
         }
         lock.unlock();
         commitBatch(batch);
-        lock.lock();
         for (Write* write : batch) {
-            write->done = true;
+            write->done.release(); // the write may end with its request from here on
         }
-        m_committed.notify_all();
+        lock.lock();
     }
 }
 

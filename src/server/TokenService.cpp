@@ -100,85 +100,138 @@ std::string TokenService::writeError() const {
     return m_commits != nullptr ? m_commits->error() : m_database.error();
 }
 
-VerifyOutcome TokenService::verify(const std::string& serial, const CodeInput& input,
-                                   const std::string& client) {
+VerifyOutcome TokenService::audited(VerifyVerdict verdict, std::string reason,
+                                    const std::string& serial, const CodeInput& input,
+                                    const std::string& client) {
     VerifyOutcome outcome;
-    auto audited = [&](VerifyVerdict verdict, std::string reason) {
-        const bool accepted = verdict == VerifyVerdict::Accepted;
-        if (writeAudit(entry(input.now, serial, "verify", accepted ? "accepted" : "rejected",
-                             std::move(reason), client)) != DbStatus::Ok) {
-            outcome.verdict = VerifyVerdict::Failed;
-            outcome.error = writeError();
-            return outcome;
-        }
-        outcome.verdict = verdict;
-        return outcome;
-    };
-    for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt) {
-        TokenRow token;
-        DbStatus loaded = m_database.loadToken(serial, token);
-        if (loaded == DbStatus::NotFound) {
-            return audited(VerifyVerdict::UnknownSerial, "unknown-serial");
-        }
-        if (loaded != DbStatus::Ok) {
-            outcome.error = m_database.error();
-            return outcome;
-        }
-        if (token.disabled) {
-            return audited(VerifyVerdict::Disabled, "disabled");
-        }
-        if (token.locked) {
-            return audited(VerifyVerdict::Locked, "locked");
-        }
-        std::optional<provider::Secret> secret = openSecret(token);
-        if (!secret) {
-            outcome.error = m_error;
-            return outcome;
-        }
-        ApplicationState& state = token.applications[static_cast<size_t>(input.application - 1)];
-        CodeDecision decision = checkCode(m_sv, *secret, m_type, state, input);
-        OPENSSL_cleanse(secret->data(), secret->size());
-
-        if (decision.verdict == CodeVerdict::Replay) {
-            return audited(VerifyVerdict::Replay, "replay");
-        }
-        if (decision.verdict == CodeVerdict::NoMatch) {
-            bool lockedNow = false;
-            std::string reason =
-                decision.engineCode != 0
-                    ? "no-match; not computable (" + std::to_string(decision.engineCode) + ")"
-                    : "no-match";
-            DbStatus counted = writeFailure(
-                serial, entry(input.now, serial, "verify", "rejected", reason, client), lockedNow);
-            if (counted != DbStatus::Ok) {
-                outcome.error = writeError();
-                return outcome;
-            }
-            outcome.verdict = VerifyVerdict::NoMatch;
-            return outcome;
-        }
-        const int64_t expected = token.revision;
-        state = decision.next;
-        token.failures = 0;
-        token.revision = expected + 1;
-        DbStatus stored = writeCas(token, expected,
-                                   entry(input.now, serial, "verify", "accepted",
-                                         decision.movingFactor ? "" : "no-moving-factor", client));
-        if (stored == DbStatus::Conflict) {
-            continue; // another request changed the token first: decide again on its state
-        }
-        if (stored != DbStatus::Ok) {
-            outcome.error = writeError();
-            return outcome;
-        }
-        outcome.verdict = VerifyVerdict::Accepted;
-        outcome.counter = decision.counter;
-        outcome.step = decision.stepOffset;
-        outcome.movingFactor = decision.movingFactor;
+    const bool accepted = verdict == VerifyVerdict::Accepted;
+    if (writeAudit(entry(input.now, serial, "verify", accepted ? "accepted" : "rejected",
+                         std::move(reason), client)) != DbStatus::Ok) {
+        outcome.error = writeError();
         return outcome;
     }
+    outcome.verdict = verdict;
+    return outcome;
+}
+
+VerifyOutcome TokenService::verify(const std::string& serial, const CodeInput& input,
+                                   const std::string& client) {
+    std::optional<TokenRow> cached = m_cache != nullptr ? m_cache->find(serial) : std::nullopt;
+    for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt) {
+        TokenRow token;
+        const bool confirmed = !cached;
+        if (cached) {
+            token = std::move(*cached);
+            cached.reset();
+        } else {
+            DbStatus loaded = m_database.loadToken(serial, token);
+            if (loaded == DbStatus::NotFound) {
+                return audited(VerifyVerdict::UnknownSerial, "unknown-serial", serial, input,
+                               client);
+            }
+            if (loaded != DbStatus::Ok) {
+                VerifyOutcome outcome;
+                outcome.error = m_database.error();
+                return outcome;
+            }
+        }
+        VerifyOutcome outcome;
+        switch (decide(token, confirmed, input, client, outcome)) {
+        case Attempt::Answered:
+            return outcome;
+        case Attempt::Conflict:
+        case Attempt::Unconfirmed:
+            if (m_cache != nullptr) {
+                m_cache->forget(serial);
+            }
+            continue; // decide again on the row as the database has it now
+        }
+    }
+    VerifyOutcome outcome;
     outcome.error = "the token changed too often while it was checked";
     return outcome;
+}
+
+TokenService::Attempt TokenService::decide(TokenRow& token, bool confirmed, const CodeInput& input,
+                                           const std::string& client, VerifyOutcome& outcome) {
+    const std::string& serial = token.serial;
+    // A cached row may be stale: only an acceptance is checked by the compare-and-set, so
+    // every other verdict waits for the row the database has.
+    if (token.disabled || token.locked) {
+        if (!confirmed) {
+            return Attempt::Unconfirmed;
+        }
+        outcome = token.disabled
+                      ? audited(VerifyVerdict::Disabled, "disabled", serial, input, client)
+                      : audited(VerifyVerdict::Locked, "locked", serial, input, client);
+        return Attempt::Answered;
+    }
+    std::optional<provider::Secret> secret = openSecret(token);
+    if (!secret) {
+        outcome.error = m_error;
+        return Attempt::Answered;
+    }
+    ApplicationState& state = token.applications[static_cast<size_t>(input.application - 1)];
+    CodeDecision decision = checkCode(m_sv, *secret, m_type, state, input);
+    OPENSSL_cleanse(secret->data(), secret->size());
+    if (decision.verdict != CodeVerdict::Accepted && !confirmed) {
+        return Attempt::Unconfirmed;
+    }
+    if (decision.verdict == CodeVerdict::Replay) {
+        remember(token); // a replay changes nothing
+        outcome = audited(VerifyVerdict::Replay, "replay", serial, input, client);
+        return Attempt::Answered;
+    }
+    if (decision.verdict == CodeVerdict::NoMatch) {
+        outcome = countFailure(serial, decision, input, client);
+        return Attempt::Answered;
+    }
+    const int64_t expected = token.revision;
+    state = decision.next;
+    token.failures = 0;
+    token.revision = expected + 1;
+    DbStatus stored = writeCas(token, expected,
+                               entry(input.now, serial, "verify", "accepted",
+                                     decision.movingFactor ? "" : "no-moving-factor", client));
+    if (stored == DbStatus::Conflict) {
+        return Attempt::Conflict; // another request changed the token first
+    }
+    if (stored != DbStatus::Ok) {
+        outcome.error = writeError();
+        return Attempt::Answered;
+    }
+    remember(token);
+    outcome.verdict = VerifyVerdict::Accepted;
+    outcome.counter = decision.counter;
+    outcome.step = decision.stepOffset;
+    outcome.movingFactor = decision.movingFactor;
+    return Attempt::Answered;
+}
+
+VerifyOutcome TokenService::countFailure(const std::string& serial, const CodeDecision& decision,
+                                         const CodeInput& input, const std::string& client) {
+    VerifyOutcome outcome;
+    bool lockedNow = false;
+    std::string reason = decision.engineCode != 0 ? "no-match; not computable (" +
+                                                        std::to_string(decision.engineCode) + ")"
+                                                  : "no-match";
+    DbStatus counted = writeFailure(
+        serial, entry(input.now, serial, "verify", "rejected", reason, client), lockedNow);
+    if (m_cache != nullptr) {
+        m_cache->forget(serial); // the count moved the row on
+    }
+    if (counted != DbStatus::Ok) {
+        outcome.error = writeError();
+        return outcome;
+    }
+    outcome.verdict = VerifyVerdict::NoMatch;
+    return outcome;
+}
+
+void TokenService::remember(const TokenRow& token) {
+    if (m_cache != nullptr) {
+        m_cache->store(token);
+    }
 }
 
 bool TokenService::enrol(int count, bool online, const std::vector<std::string>& userIds,

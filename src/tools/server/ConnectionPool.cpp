@@ -1,38 +1,42 @@
 #include "ConnectionPool.h"
 
+#include <atomic>
+
 namespace velotrix::tools {
+
+namespace {
+
+// The connection the thread keeps between its requests, and the pool it came from.
+struct KeptConnection {
+    unsigned long pool = 0;
+    std::unique_ptr<server::TokenDatabase> database;
+};
+thread_local KeptConnection t_kept;
+
+std::atomic<unsigned long> g_nextPoolId{1};
+
+} // namespace
+
+ConnectionPool::ConnectionPool(std::string url) : m_url(std::move(url)), m_id(g_nextPoolId++) {}
 
 ConnectionPool::Lease::~Lease() {
     if (m_database) {
         m_pool.giveBack(std::move(m_database));
-    } else {
-        std::lock_guard lock(m_pool.m_mutex);
-        --m_pool.m_open;
-        m_pool.m_freed.notify_one();
     }
 }
 
 ConnectionPool::Lease ConnectionPool::lease(std::string& error) {
-    {
-        std::unique_lock lock(m_mutex);
-        m_freed.wait(lock, [this] { return !m_idle.empty() || m_open < m_limit; });
-        ++m_open;
-        if (!m_idle.empty()) {
-            std::unique_ptr<server::TokenDatabase> database = std::move(m_idle.back());
-            m_idle.pop_back();
-            return Lease(*this, std::move(database));
-        }
+    if (t_kept.pool == m_id && t_kept.database) {
+        return Lease(*this, std::move(t_kept.database));
     }
-    // A slot is reserved; connect outside the lock. A failed connect gives the slot back
-    // through the empty lease's end.
     return Lease(*this, server::TokenDatabase::open(m_url, error));
 }
 
 void ConnectionPool::giveBack(std::unique_ptr<server::TokenDatabase> database) {
-    std::lock_guard lock(m_mutex);
-    --m_open;
-    m_idle.push_back(std::move(database));
-    m_freed.notify_one();
+    if (!t_kept.database || t_kept.pool != m_id) {
+        t_kept.pool = m_id;
+        t_kept.database = std::move(database);
+    } // else a second lease of the thread: its connection closes here
 }
 
 } // namespace velotrix::tools

@@ -1,22 +1,20 @@
-// The database connections of a serving process: opened on demand up to a limit, each used
-// by one request at a time.
+// The database connections of a serving process: each serving thread keeps the connection it
+// opened for its next requests, so a request takes a connection without a lock or a wait,
+// and a process opens at most one connection per serving thread.
 #pragma once
 
 #include "server/TokenDatabase.h"
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace velotrix::tools {
 
 class ConnectionPool {
 public:
-    ConnectionPool(std::string url, size_t limit) : m_url(std::move(url)), m_limit(limit) {}
+    explicit ConnectionPool(std::string url);
 
-    // A connection given back to the pool when the lease ends.
+    // The calling thread's connection while the lease lasts.
     class Lease {
     public:
         Lease(ConnectionPool& pool, std::unique_ptr<server::TokenDatabase> database)
@@ -29,7 +27,7 @@ public:
         explicit operator bool() const { return m_database != nullptr; }
         server::TokenDatabase& operator*() const { return *m_database; }
         server::TokenDatabase* operator->() const { return m_database.get(); }
-        // The connection failed: do not give it back.
+        // The connection failed: the thread's next lease opens a new one.
         void discard() { m_database.reset(); }
 
     private:
@@ -37,19 +35,16 @@ public:
         std::unique_ptr<server::TokenDatabase> m_database;
     };
 
-    // Waits while every allowed connection is in use; an empty lease with error set when a
-    // new connection cannot be opened.
+    // The thread's kept connection, or a new one (also for a second lease the thread takes
+    // while it holds one); an empty lease with error set when it cannot be opened. The lease
+    // ends on the thread that took it.
     Lease lease(std::string& error);
 
 private:
     void giveBack(std::unique_ptr<server::TokenDatabase> database);
 
     std::string m_url;
-    size_t m_limit;
-    std::mutex m_mutex;
-    std::condition_variable m_freed;
-    std::vector<std::unique_ptr<server::TokenDatabase>> m_idle;
-    size_t m_open = 0;
+    unsigned long m_id; // tells this pool's kept connections from another's
 };
 
 } // namespace velotrix::tools

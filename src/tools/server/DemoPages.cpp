@@ -124,10 +124,7 @@ void addPage(httplib::Server& server, ServeContext& context, const char* path, P
                 informationPage("Not available", "The token database is not available."), HTML);
             return;
         }
-        server::TokenService service(*database, context.key, context.type);
-        if (context.commits != nullptr) {
-            service.useCommitQueue(*context.commits);
-        }
+        server::TokenService service = context.verifier(*database);
         const bool banking = setup.kind == provider::PageKind::EBanking;
         server::CodeInput input{banking ? 1 : 2, request.code, {}, unixNow()};
         if (!banking) {

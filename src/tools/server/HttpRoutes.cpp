@@ -58,10 +58,7 @@ void verify(ServeContext& context, const httplib::Request& req, httplib::Respons
         jsonError(res, 503, "the token database is not available");
         return;
     }
-    server::TokenService service(*database, context.key, context.type);
-    if (context.commits != nullptr) {
-        service.useCommitQueue(*context.commits);
-    }
+    server::TokenService service = context.verifier(*database);
     server::CodeInput input{body->application, body->code, body->fields, unixNow()};
     server::VerifyOutcome outcome = service.verify(body->serial, input, *client);
     const std::string reason = server::verdictName(outcome.verdict);

@@ -15,6 +15,8 @@
 #include "server/CommitQueue.h"
 #include "server/MasterKey.h"
 #include "server/Records.h"
+#include "server/TokenCache.h"
+#include "server/TokenService.h"
 
 #include <chrono>
 #include <httplib.h>
@@ -56,6 +58,17 @@ struct ServeContext {
     Metrics metrics;
     ApiKeyCache keys;
     server::CommitQueue* commits = nullptr; // the verifications' group commit
+    server::TokenCache tokens;              // the rows this process last read or wrote
+
+    // The service a verification runs through: the group commit and the row cache.
+    server::TokenService verifier(server::TokenDatabase& database) {
+        server::TokenService service(database, key, type);
+        if (commits != nullptr) {
+            service.useCommitQueue(*commits);
+        }
+        service.useTokenCache(tokens);
+        return service;
+    }
 };
 
 // Installs every route; context must outlive server. False with error set when the

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 
@@ -49,7 +50,9 @@ private:
         const AuditEntry* audit = nullptr;
         DbStatus status = DbStatus::Failed;
         bool lockedNow = false;
-        bool done = false;
+        // Each request waits on its own: a commit wakes exactly its batch's requests, not
+        // every thread that waits for a later one.
+        std::binary_semaphore done{0};
 
         // The serial number the write touches: the order of a batch.
         const std::string& key() const {
@@ -66,7 +69,6 @@ private:
     std::unique_ptr<TokenDatabase> m_writer;
     mutable std::mutex m_mutex;
     std::condition_variable m_queued;
-    std::condition_variable m_committed;
     std::deque<Write*> m_pending;
     std::string m_error;
     bool m_stopping = false;

@@ -8,6 +8,7 @@
 #include "server/CommitQueue.h"
 #include "server/MasterKey.h"
 #include "server/Records.h"
+#include "server/TokenCache.h"
 #include "server/TokenDatabase.h"
 
 #include <cstdint>
@@ -52,6 +53,9 @@ public:
     // The writes of verify go through queue (group commit) instead of the database's own
     // connection; queue must outlive the service.
     void useCommitQueue(CommitQueue& queue) { m_commits = &queue; }
+    // verify starts from the cached row and keeps the rows it reads and writes there; cache
+    // must outlive the service.
+    void useTokenCache(TokenCache& cache) { m_cache = &cache; }
 
     VerifyOutcome verify(const std::string& serial, const CodeInput& input,
                          const std::string& client);
@@ -75,6 +79,16 @@ public:
     const std::string& error() const { return m_error; }
 
 private:
+    // What one decision on a row came to: an answer, a lost compare-and-set, or a verdict
+    // on a cached row that the database's row must confirm.
+    enum class Attempt { Answered, Conflict, Unconfirmed };
+    Attempt decide(TokenRow& token, bool confirmed, const CodeInput& input,
+                   const std::string& client, VerifyOutcome& outcome);
+    VerifyOutcome audited(VerifyVerdict verdict, std::string reason, const std::string& serial,
+                          const CodeInput& input, const std::string& client);
+    VerifyOutcome countFailure(const std::string& serial, const CodeDecision& decision,
+                               const CodeInput& input, const std::string& client);
+    void remember(const TokenRow& token);
     AdminResult changeToken(const std::string& serial, const std::string& action, int64_t now,
                             const std::string& client,
                             const std::function<bool(TokenRow&)>& change);
@@ -86,6 +100,7 @@ private:
 
     TokenDatabase& m_database;
     CommitQueue* m_commits = nullptr;
+    TokenCache* m_cache = nullptr;
     const MasterKey& m_key;
     TokenType m_type;
     provider::Vector m_sv{};
