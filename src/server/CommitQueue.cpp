@@ -4,16 +4,22 @@
 
 namespace velotrix::server {
 
-CommitQueue::CommitQueue(Opener open, size_t maxBatch)
-    : m_open(std::move(open)), m_maxBatch(maxBatch), m_thread([this] { run(); }) {}
+CommitQueue::CommitQueue(Opener open, size_t writers, size_t maxBatch)
+    : m_open(std::move(open)), m_maxBatch(maxBatch) {
+    for (size_t i = 0; i < std::max<size_t>(writers, 1); ++i) {
+        m_threads.emplace_back([this] { run(); });
+    }
+}
 
 CommitQueue::~CommitQueue() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_queued.notify_one();
-    m_thread.join();
+    m_queued.notify_all();
+    for (std::thread& thread : m_threads) {
+        thread.join();
+    }
 }
 
 std::string CommitQueue::error() const {
@@ -22,11 +28,15 @@ std::string CommitQueue::error() const {
 }
 
 DbStatus CommitQueue::submit(Write& write) {
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_pending.push_back(&write);
+        wake = m_idleWriters > 0; // a busy writer takes the write with its next batch
     }
-    m_queued.notify_one();
+    if (wake) {
+        m_queued.notify_one();
+    }
     write.done.acquire();
     return write.status;
 }
@@ -34,7 +44,7 @@ DbStatus CommitQueue::submit(Write& write) {
 DbStatus CommitQueue::compareAndSet(const TokenRow& next, int64_t expected,
                                     const AuditEntry& audit) {
     Write write;
-    write.kind = Write::Cas;
+    write.kind = BatchWrite::Cas;
     write.next = &next;
     write.expected = expected;
     write.audit = &audit;
@@ -44,7 +54,7 @@ DbStatus CommitQueue::compareAndSet(const TokenRow& next, int64_t expected,
 DbStatus CommitQueue::recordFailure(const std::string& serial, int failureLimit,
                                     const AuditEntry& audit, bool& lockedNow) {
     Write write;
-    write.kind = Write::Failure;
+    write.kind = BatchWrite::Failure;
     write.serial = &serial;
     write.failureLimit = failureLimit;
     write.audit = &audit;
@@ -55,15 +65,18 @@ DbStatus CommitQueue::recordFailure(const std::string& serial, int failureLimit,
 
 DbStatus CommitQueue::appendAudit(const AuditEntry& audit) {
     Write write;
-    write.kind = Write::Audit;
+    write.kind = BatchWrite::Audit;
     write.audit = &audit;
     return submit(write);
 }
 
 void CommitQueue::run() {
+    std::unique_ptr<TokenDatabase> writer;
     std::unique_lock lock(m_mutex);
     for (;;) {
+        ++m_idleWriters;
         m_queued.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+        --m_idleWriters;
         if (m_pending.empty()) {
             return; // stopping, nothing left
         }
@@ -73,7 +86,7 @@ void CommitQueue::run() {
             m_pending.pop_front();
         }
         lock.unlock();
-        commitBatch(batch);
+        commitBatch(writer, batch);
         for (Write* write : batch) {
             write->done.release(); // the write may end with its request from here on
         }
@@ -81,54 +94,24 @@ void CommitQueue::run() {
     }
 }
 
-void CommitQueue::commitBatch(std::deque<Write*>& batch) {
+void CommitQueue::commitBatch(std::unique_ptr<TokenDatabase>& writer, std::deque<Write*>& batch) {
     std::string error;
-    auto failAll = [&](const std::string& why) {
-        for (Write* write : batch) {
-            write->status = DbStatus::Failed;
-        }
-        std::lock_guard lock(m_mutex);
-        m_error = why;
-    };
-    if (!m_writer) {
-        m_writer = m_open(error);
-        if (!m_writer) {
-            failAll(error);
-            return;
-        }
+    if (!writer) {
+        writer = m_open(error);
     }
-    std::stable_sort(batch.begin(), batch.end(),
-                     [](const Write* a, const Write* b) { return a->key() < b->key(); });
-    Transaction transaction(m_writer->connection());
-    if (!transaction.begin(error)) {
-        m_writer.reset(); // a broken connection is made anew for the next batch
-        failAll(error);
+    std::vector<BatchWrite*> writes(batch.begin(), batch.end());
+    std::stable_sort(writes.begin(), writes.end(),
+                     [](const BatchWrite* a, const BatchWrite* b) { return a->key() < b->key(); });
+    if (writer && writer->writeBatch(writes)) {
         return;
     }
+    error = writer ? writer->error() : error;
+    writer.reset(); // a broken connection is made anew for the next batch
     for (Write* write : batch) {
-        switch (write->kind) {
-        case Write::Cas:
-            write->status = m_writer->compareAndSetIn(*write->next, write->expected, *write->audit);
-            break;
-        case Write::Failure:
-            write->status = m_writer->recordFailureIn(*write->serial, write->failureLimit,
-                                                      *write->audit, write->lockedNow);
-            break;
-        case Write::Audit:
-            write->status = m_writer->appendAuditIn(*write->audit);
-            break;
-        }
-        if (write->status == DbStatus::Failed) {
-            const std::string why = m_writer->error();
-            m_writer.reset();
-            failAll(why);
-            return;
-        }
+        write->status = DbStatus::Failed;
     }
-    if (!transaction.commit(error)) {
-        m_writer.reset();
-        failAll(error);
-    }
+    std::lock_guard lock(m_mutex);
+    m_error = error;
 }
 
 } // namespace velotrix::server

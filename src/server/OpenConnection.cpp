@@ -16,4 +16,19 @@ std::unique_ptr<SqlConnection> openConnection(const std::string& url, std::strin
     return nullptr;
 }
 
+std::vector<SqlResult> SqlConnection::runAll(const std::vector<SqlStatement>& statements) {
+    std::vector<SqlResult> results;
+    results.reserve(statements.size());
+    for (const SqlStatement& statement : statements) {
+        if (!results.empty() && !results.back().ok) {
+            SqlResult skipped;
+            skipped.error = "not run after an earlier statement failed";
+            results.push_back(std::move(skipped));
+        } else {
+            results.push_back(run(statement.sql, statement.params));
+        }
+    }
+    return results;
+}
+
 } // namespace velotrix::server

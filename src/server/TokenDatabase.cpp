@@ -66,6 +66,51 @@ TokenRow tokenFromRow(const SqlRow& row) {
     return token;
 }
 
+std::vector<SqlValue> auditValues(const AuditEntry& audit) {
+    return {text(audit.at), audit.serial, audit.action, audit.result, audit.reason, audit.client};
+}
+
+constexpr const char* INSERT_AUDIT =
+    "INSERT INTO audit (at, serial, action, result, reason, client) VALUES (?, ?, ?, ?, ?, ?)";
+
+// PostgreSQL: the compare-and-set and its audit entry as one statement; the audit row
+// exists only where the update did.
+SqlStatement casStatement(const TokenRow& next, int64_t expected, const AuditEntry& audit) {
+    std::vector<SqlValue> values = tokenValues(next);
+    values.erase(values.begin()); // serial stays the key
+    values.push_back(next.serial);
+    values.push_back(text(expected));
+    for (SqlValue& value : auditValues(audit)) {
+        values.push_back(std::move(value));
+    }
+    return {"WITH changed AS (UPDATE tokens SET secret = ?, user_id = ?, disabled = ?, locked = ?,"
+            " failures = ?, counter1 = ?, counter2 = ?, step1 = ?, step2 = ?, drift1 = ?,"
+            " drift2 = ?, revision = ?, enrolled = ? WHERE serial = ? AND revision = ?"
+            " RETURNING serial)"
+            " INSERT INTO audit (at, serial, action, result, reason, client)"
+            " SELECT CAST(? AS BIGINT), ?, ?, ?, ?, ? FROM changed",
+            std::move(values)};
+}
+
+std::string lockedReason(const std::string& reason) {
+    return reason + (reason.empty() ? "locked" : "; locked");
+}
+
+// PostgreSQL: a counted failure and its audit entry as one statement; the entry's reason
+// says "locked" when this failure reached the limit, and it is returned.
+SqlStatement failureStatement(const std::string& serial, int failureLimit,
+                              const AuditEntry& audit) {
+    return {"WITH changed AS (UPDATE tokens SET failures = failures + 1,"
+            " locked = CASE WHEN failures + 1 >= CAST(? AS INTEGER) THEN 1 ELSE locked END,"
+            " revision = revision + 1 WHERE serial = ? RETURNING locked, failures)"
+            " INSERT INTO audit (at, serial, action, result, reason, client)"
+            " SELECT CAST(? AS BIGINT), ?, ?, ?,"
+            " CASE WHEN locked <> 0 AND failures = CAST(? AS INTEGER) THEN ? ELSE ? END, ?"
+            " FROM changed RETURNING reason",
+            {text(failureLimit), serial, text(audit.at), audit.serial, audit.action, audit.result,
+             text(failureLimit), lockedReason(audit.reason), audit.reason, audit.client}};
+}
+
 } // namespace
 
 TokenDatabase::TokenDatabase(std::unique_ptr<SqlConnection> connection)
@@ -106,9 +151,7 @@ DbStatus TokenDatabase::failed(const std::string& error) {
 }
 
 bool TokenDatabase::insertAudit(const AuditEntry& entry) {
-    SqlResult result = m_connection->run(
-        "INSERT INTO audit (at, serial, action, result, reason, client) VALUES (?, ?, ?, ?, ?, ?)",
-        {text(entry.at), entry.serial, entry.action, entry.result, entry.reason, entry.client});
+    SqlResult result = m_connection->run(INSERT_AUDIT, auditValues(entry));
     if (!result.ok) {
         m_error = result.error;
     }
@@ -259,7 +302,7 @@ DbStatus TokenDatabase::recordFailureIn(const std::string& serial, int failureLi
     lockedNow = number(state.rows[0][0]) != 0 && number(state.rows[0][1]) == failureLimit;
     AuditEntry entry = audit;
     if (lockedNow) {
-        entry.reason += entry.reason.empty() ? "locked" : "; locked";
+        entry.reason = lockedReason(entry.reason);
     }
     return insertAudit(entry) ? DbStatus::Ok : DbStatus::Failed;
 }
@@ -286,27 +329,93 @@ DbStatus TokenDatabase::compareAndSet(const TokenRow& next, int64_t expected,
     if (m_connection->dialect() != Dialect::Postgres) {
         return inTransaction([&] { return compareAndSetIn(next, expected, audit); });
     }
-    // One statement, so one round trip: the audit row exists only where the update did.
-    std::vector<SqlValue> values = tokenValues(next);
-    values.erase(values.begin());
-    values.push_back(next.serial);
-    values.push_back(text(expected));
-    for (const std::string& value :
-         {text(audit.at), audit.serial, audit.action, audit.result, audit.reason, audit.client}) {
-        values.emplace_back(value);
-    }
-    SqlResult written = m_connection->run(
-        "WITH changed AS (UPDATE tokens SET secret = ?, user_id = ?, disabled = ?, locked = ?,"
-        " failures = ?, counter1 = ?, counter2 = ?, step1 = ?, step2 = ?, drift1 = ?,"
-        " drift2 = ?, revision = ?, enrolled = ? WHERE serial = ? AND revision = ?"
-        " RETURNING serial)"
-        " INSERT INTO audit (at, serial, action, result, reason, client)"
-        " SELECT CAST(? AS BIGINT), ?, ?, ?, ?, ? FROM changed",
-        values);
+    SqlStatement statement = casStatement(next, expected, audit); // one round trip
+    SqlResult written = m_connection->run(statement.sql, statement.params);
     if (!written.ok) {
         return failed(written);
     }
     return written.affected == 1 ? DbStatus::Ok : DbStatus::Conflict;
+}
+
+bool TokenDatabase::writeBatch(const std::vector<BatchWrite*>& writes) {
+    if (m_connection->dialect() == Dialect::Postgres) {
+        return writeBatchPipelined(writes);
+    }
+    Transaction transaction(*m_connection);
+    std::string error;
+    if (!transaction.begin(error)) {
+        failed(error);
+        return false;
+    }
+    for (BatchWrite* write : writes) {
+        switch (write->kind) {
+        case BatchWrite::Cas:
+            write->status = compareAndSetIn(*write->next, write->expected, *write->audit);
+            break;
+        case BatchWrite::Failure:
+            write->status = recordFailureIn(*write->serial, write->failureLimit, *write->audit,
+                                            write->lockedNow);
+            break;
+        case BatchWrite::Audit:
+            write->status = appendAuditIn(*write->audit);
+            break;
+        }
+        if (write->status == DbStatus::Failed) {
+            return false;
+        }
+    }
+    if (!transaction.commit(error)) {
+        failed(error);
+        return false;
+    }
+    return true;
+}
+
+bool TokenDatabase::writeBatchPipelined(const std::vector<BatchWrite*>& writes) {
+    std::vector<SqlStatement> statements;
+    statements.reserve(writes.size() + 2);
+    statements.push_back({"BEGIN", {}});
+    for (const BatchWrite* write : writes) {
+        switch (write->kind) {
+        case BatchWrite::Cas:
+            statements.push_back(casStatement(*write->next, write->expected, *write->audit));
+            break;
+        case BatchWrite::Failure:
+            statements.push_back(
+                failureStatement(*write->serial, write->failureLimit, *write->audit));
+            break;
+        case BatchWrite::Audit:
+            statements.push_back({INSERT_AUDIT, auditValues(*write->audit)});
+            break;
+        }
+    }
+    statements.push_back({"COMMIT", {}});
+    std::vector<SqlResult> results = m_connection->runAll(statements);
+    for (const SqlResult& result : results) {
+        if (!result.ok) {
+            failed(result);
+            m_connection->rollback();
+            return false;
+        }
+    }
+    for (size_t i = 0; i < writes.size(); ++i) {
+        BatchWrite& write = *writes[i];
+        const SqlResult& result = results[i + 1];
+        switch (write.kind) {
+        case BatchWrite::Cas:
+            write.status = result.affected == 1 ? DbStatus::Ok : DbStatus::Conflict;
+            break;
+        case BatchWrite::Failure:
+            write.status = result.rows.empty() ? DbStatus::NotFound : DbStatus::Ok;
+            write.lockedNow =
+                !result.rows.empty() && result.rows[0][0] == lockedReason(write.audit->reason);
+            break;
+        case BatchWrite::Audit:
+            write.status = DbStatus::Ok;
+            break;
+        }
+    }
+    return true;
 }
 
 DbStatus TokenDatabase::recordFailure(const std::string& serial, int failureLimit,

@@ -7,6 +7,7 @@
 #include "provider/Hex.h"
 #include "server/CommitQueue.h"
 #include "server/Schema.h"
+#include "server/TokenCache.h"
 #include "vtkc/vtkc.h"
 
 #include <atomic>
@@ -358,6 +359,96 @@ TEST_P(TokenServiceTest, CommitQueueKeepsEachRequestsOutcome) {
         ASSERT_EQ(m_database->loadToken(serial, row), server::DbStatus::Ok);
         EXPECT_EQ(row.applications[0].counter, 1);
     }
+}
+
+// A serving process starts from the row it last wrote; another instance (here m_service on
+// its own connection) changes the row behind it. No answer may differ from one decided on
+// the row the database has.
+TEST_P(TokenServiceTest, RowsCachedByAProcessNeverChangeAnAnswer) {
+    Token token;
+    const std::string serial = enrolOffline(*m_service, token);
+    std::vector<std::string> codes; // codes[i] is counter i + 1
+    for (int i = 0; i < 16; ++i) {
+        codes.push_back(generate(token, 1).response);
+    }
+    std::string error;
+    std::unique_ptr<server::TokenDatabase> own = server::TokenDatabase::open(m_url, error);
+    ASSERT_TRUE(own) << error;
+    server::TokenCache cache;
+    server::TokenService cached(*own, m_key, m_type);
+    cached.useTokenCache(cache);
+    auto verdict = [&](server::TokenService& service, int counter) {
+        return service.verify(serial, otp(codes[static_cast<size_t>(counter - 1)]), "bank").verdict;
+    };
+
+    ASSERT_EQ(verdict(cached, 1), VerifyVerdict::Accepted);
+    ASSERT_EQ(verdict(*m_service, 2), VerifyVerdict::Accepted);
+    EXPECT_EQ(verdict(cached, 2), VerifyVerdict::Replay) << "accepted once, by the other";
+
+    ASSERT_EQ(m_service->setDisabled(serial, true, now(), "admin"), server::AdminResult::Done);
+    EXPECT_EQ(verdict(cached, 3), VerifyVerdict::Disabled);
+    ASSERT_EQ(m_service->setDisabled(serial, false, now(), "admin"), server::AdminResult::Done);
+    EXPECT_EQ(verdict(cached, 3), VerifyVerdict::Accepted);
+
+    for (int i = 0; i < m_type.failureLimit; ++i) {
+        ASSERT_EQ(m_service->verify(serial, otp("000000"), "bank").verdict, VerifyVerdict::NoMatch);
+    }
+    EXPECT_EQ(verdict(cached, 4), VerifyVerdict::Locked);
+    ASSERT_EQ(m_service->unlock(serial, now(), "admin"), server::AdminResult::Done);
+    EXPECT_EQ(verdict(cached, 4), VerifyVerdict::Accepted);
+    EXPECT_EQ(verdict(cached, 4), VerifyVerdict::Replay) << "a replay on its own cached row";
+
+    // Counter 15 is beyond the window of the cached row (last 4), within the database's
+    // (last 10): a no-match decided on the cached row would count a false failure.
+    ASSERT_EQ(verdict(*m_service, 10), VerifyVerdict::Accepted);
+    server::VerifyOutcome far = cached.verify(serial, otp(codes[14]), "bank");
+    EXPECT_EQ(far.verdict, VerifyVerdict::Accepted);
+    EXPECT_EQ(far.counter, 15u);
+    server::TokenRow row;
+    ASSERT_EQ(m_database->loadToken(serial, row), server::DbStatus::Ok);
+    EXPECT_EQ(row.failures, 0);
+    EXPECT_EQ(row.applications[0].counter, 15);
+}
+
+// The failure that reaches the limit locks the token once, whichever batch it lands in and
+// whichever of several writers commits it.
+TEST_P(TokenServiceTest, CommitQueueLocksOnTheFailureThatReachesTheLimit) {
+    Token token;
+    const std::string serial = enrolOffline(*m_service, token);
+    server::CommitQueue queue(
+        [this](std::string& error) { return server::TokenDatabase::open(m_url, error); }, 3);
+    const int attempts = m_type.failureLimit + 4;
+    std::atomic<int> misses{0};
+    std::atomic<int> locked{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < attempts; ++t) {
+        threads.emplace_back([&] {
+            std::string error;
+            std::unique_ptr<server::TokenDatabase> database =
+                server::TokenDatabase::open(m_url, error);
+            ASSERT_TRUE(database) << error;
+            server::TokenService service(*database, m_key, m_type);
+            service.useCommitQueue(queue);
+            VerifyVerdict verdict = service.verify(serial, otp("000000"), "bank").verdict;
+            misses += verdict == VerifyVerdict::NoMatch;
+            locked += verdict == VerifyVerdict::Locked;
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(misses + locked, attempts);
+    EXPECT_GE(misses, m_type.failureLimit);
+    std::vector<server::AuditEntry> entries;
+    ASSERT_EQ(m_database->auditEntries(serial, std::nullopt, entries), server::DbStatus::Ok);
+    int lockings = 0;
+    for (const server::AuditEntry& entry : entries) {
+        lockings += entry.reason == "no-match; locked";
+    }
+    EXPECT_EQ(lockings, 1) << "only the failure that reached the limit says locked";
+    server::TokenRow row;
+    ASSERT_EQ(m_database->loadToken(serial, row), server::DbStatus::Ok);
+    EXPECT_TRUE(row.locked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TokenServiceTest,

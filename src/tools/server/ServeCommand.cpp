@@ -20,6 +20,7 @@ namespace {
 constexpr int MAX_PORT = 65535;
 constexpr int DEFAULT_THREADS = 64;
 constexpr int MAX_THREADS = 1024;
+constexpr size_t POSTGRES_WRITERS = 4;
 constexpr size_t MAX_BODY = 16 * 1024;
 constexpr size_t KEEP_ALIVE_REQUESTS = 10000;
 
@@ -213,15 +214,16 @@ int runServe(const std::vector<std::string>& args) {
     context.demoPages = options->demoPages;
     const sigset_t stopSignals = blockStopSignals();
 
-    // SQLite flushes once per transaction and has one writer at a time: concurrent
-    // verifications share commits. PostgreSQL groups the commits of its connections itself.
-    std::optional<server::CommitQueue> commits;
-    if (options->db.starts_with("sqlite:")) {
-        commits.emplace([url = options->db](std::string& openError) {
+    // Concurrent verifications share commits: the disk flushes once per batch, and on
+    // PostgreSQL a batch is one round trip instead of one per request. SQLite has one writer
+    // at a time; PostgreSQL works on the batches of several connections at once.
+    const bool sqlite = options->db.starts_with("sqlite:");
+    server::CommitQueue commits(
+        [url = options->db](std::string& openError) {
             return server::TokenDatabase::open(url, openError);
-        });
-        context.commits = &*commits;
-    }
+        },
+        sqlite ? 1 : POSTGRES_WRITERS);
+    context.commits = &commits;
     std::string error;
     std::unique_ptr<httplib::Server> server = makeHttpServer(*options, error);
     if (!server || !installRoutes(*server, context, error)) {

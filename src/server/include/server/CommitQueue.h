@@ -3,7 +3,8 @@
 // connection, which commits whatever has queued up in one transaction and then wakes every
 // waiting request with its own outcome. A request is answered only after the commit that
 // holds its write, so durability is unchanged, while the disk flushes once per batch instead
-// of once per request. Rows are written in serial-number order, so batches of several
+// of once per request; on PostgreSQL the whole transaction is also one round trip. Rows are
+// written in serial-number order, so batches of several
 // processes on one PostgreSQL database take their row locks in one order and never deadlock.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include <semaphore>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velotrix::server {
 
@@ -24,9 +26,10 @@ class CommitQueue {
 public:
     using Opener = std::function<std::unique_ptr<TokenDatabase>(std::string& error)>;
 
-    // open makes the writer's connection, again after a failure. maxBatch bounds one
+    // open makes a writer's connection, again after a failure. writers connections commit
+    // batches at the same time (the database works on each on its own); maxBatch bounds one
     // transaction.
-    explicit CommitQueue(Opener open, size_t maxBatch = 512);
+    explicit CommitQueue(Opener open, size_t writers = 1, size_t maxBatch = 512);
     ~CommitQueue(); // finishes the queued writes, then stops
     CommitQueue(const CommitQueue&) = delete;
     CommitQueue& operator=(const CommitQueue&) = delete;
@@ -41,38 +44,25 @@ public:
     std::string error() const;
 
 private:
-    struct Write {
-        enum Kind { Cas, Failure, Audit } kind = Audit;
-        const TokenRow* next = nullptr;
-        int64_t expected = 0;
-        const std::string* serial = nullptr;
-        int failureLimit = 0;
-        const AuditEntry* audit = nullptr;
-        DbStatus status = DbStatus::Failed;
-        bool lockedNow = false;
+    struct Write : BatchWrite {
         // Each request waits on its own: a commit wakes exactly its batch's requests, not
         // every thread that waits for a later one.
         std::binary_semaphore done{0};
-
-        // The serial number the write touches: the order of a batch.
-        const std::string& key() const {
-            return next != nullptr ? next->serial : serial != nullptr ? *serial : audit->serial;
-        }
     };
 
     DbStatus submit(Write& write);
     void run();
-    void commitBatch(std::deque<Write*>& batch);
+    void commitBatch(std::unique_ptr<TokenDatabase>& writer, std::deque<Write*>& batch);
 
     Opener m_open;
     size_t m_maxBatch;
-    std::unique_ptr<TokenDatabase> m_writer;
     mutable std::mutex m_mutex;
     std::condition_variable m_queued;
     std::deque<Write*> m_pending;
+    size_t m_idleWriters = 0; // waiting for writes: only then does a new write wake one
     std::string m_error;
     bool m_stopping = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 } // namespace velotrix::server

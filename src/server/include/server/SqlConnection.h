@@ -24,12 +24,21 @@ struct SqlResult {
     long long affected = 0; // rows changed by an INSERT, UPDATE or DELETE
 };
 
+struct SqlStatement {
+    std::string sql;
+    std::vector<SqlValue> params;
+};
+
 class SqlConnection {
 public:
     virtual ~SqlConnection() = default;
     virtual Dialect dialect() const = 0;
     // One statement; '?' marks each parameter in order (never inside a literal).
     virtual SqlResult run(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+    // The statements in this order, a result each; after a statement fails the rest are not
+    // run and fail too. PostgreSQL sends them all at once and answers them all at once (one
+    // round trip); SQLite runs them one by one.
+    virtual std::vector<SqlResult> runAll(const std::vector<SqlStatement>& statements);
     // A transaction that takes the write lock at once, so that two writers never deadlock
     // on an upgrade.
     virtual bool begin(std::string& error) = 0;

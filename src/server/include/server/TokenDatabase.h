@@ -20,6 +20,23 @@ enum class DbStatus {
     Failed,   // the database reported an error (see error())
 };
 
+// One write of a batch (the commit queue's): what it writes and, afterwards, its outcome.
+struct BatchWrite {
+    enum Kind { Cas, Failure, Audit } kind = Audit;
+    const TokenRow* next = nullptr;      // Cas
+    int64_t expected = 0;                // Cas
+    const std::string* serial = nullptr; // Failure
+    int failureLimit = 0;                // Failure
+    const AuditEntry* audit = nullptr;
+    DbStatus status = DbStatus::Failed;
+    bool lockedNow = false; // Failure
+
+    // The serial number the write touches: the order of a batch.
+    const std::string& key() const {
+        return next != nullptr ? next->serial : serial != nullptr ? *serial : audit->serial;
+    }
+};
+
 class TokenDatabase {
 public:
     explicit TokenDatabase(std::unique_ptr<SqlConnection> connection);
@@ -69,6 +86,10 @@ public:
     DbStatus recordFailureIn(const std::string& serial, int failureLimit, const AuditEntry& audit,
                              bool& lockedNow);
     DbStatus appendAuditIn(const AuditEntry& entry);
+    // The writes in one committed transaction, in this order, each with its status; on
+    // PostgreSQL the whole transaction is one round trip. False with error() when it could
+    // not be committed: then none of them is in the database.
+    bool writeBatch(const std::vector<BatchWrite*>& writes);
     DbStatus auditEntries(const std::optional<std::string>& serial, std::optional<int64_t> since,
                           std::vector<AuditEntry>& entries);
     // The number of audit entries; -1 on failure.
@@ -79,6 +100,7 @@ private:
     DbStatus failed(const SqlResult& result);
     DbStatus failed(const std::string& error);
     bool insertAudit(const AuditEntry& entry);
+    bool writeBatchPipelined(const std::vector<BatchWrite*>& writes);
 
     std::unique_ptr<SqlConnection> m_connection;
     std::string m_error;
