@@ -4,8 +4,12 @@
 # p50/p99 latency at half the verify peak; two instances on one PostgreSQL against one.
 # Every verification is an accepted signature (no moving factor): the whole path with one
 # durable commit. Server instances are pinned to two cores each, PostgreSQL and the load
-# generator to cores of their own, so that the servers' CPU is the limit.
+# generator to cores of their own, so that the servers' CPU is the limit. The CPU time the
+# server used per request is printed with each figure.
 # Usage: bench/server/run.sh [SECONDS]  (default 5 seconds a measurement)
+#   VELOTRIX_SERVER=FILE    measure that build of the server instead of this tree's
+#   VELOTRIX_BASELINE=FILE  measure that build too, each figure right before this one's, so
+#                           that a loaded machine disturbs both alike (before -> after)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-5}
@@ -14,7 +18,10 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target velotrix-server server_load server_bench_bodies \
     >/dev/null
 bin=build/release
-server=${VELOTRIX_SERVER:-$bin/src/tools/server/velotrix-server} # another build to compare with
+server=${VELOTRIX_SERVER:-$bin/src/tools/server/velotrix-server}
+builds=("$server")
+labels=(this)
+if [ -n "${VELOTRIX_BASELINE:-}" ]; then builds=("$VELOTRIX_BASELINE" "$server"); labels=(before after); fi
 load=$bin/bench/server/server_load
 bodies=$bin/bench/server/server_bench_bodies
 
@@ -36,53 +43,78 @@ pin() { if [ "$cores" -ge 12 ]; then taskset -c "$1" "${@:2}"; else "${@:2}"; fi
 
 "${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -A trust -U postgres >/dev/null
 pin 4-8 "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
-    -o "-c listen_addresses='' -c unix_socket_directories='$work' -c max_connections=200" \
+    -o "-c listen_addresses='' -c unix_socket_directories='$work' -c max_connections=300" \
     start >/dev/null
 "${as_pg[@]}" "$pgbin/createdb" -h "$work" -U postgres tokens
 pgurl="postgresql://postgres@${work//\//%2F}/tokens"
 
-# Starts a server on core set $1 for database $2; sets port.
+# Starts build $1 on core set $2 for database $3; sets port and pid.
 start_server() {
     local out="$work/serve.$RANDOM"
     # Started as a plain command, not through pin: a function in the background is a
     # subshell, and its PID in $! would not stop the server.
     local pinned=()
-    if [ "$cores" -ge 12 ]; then pinned=(taskset -c "$1"); fi
-    "${pinned[@]}" "$server" serve --db "$2" --master-key "$work/master.key" --listen 127.0.0.1:0 \
+    if [ "$cores" -ge 12 ]; then pinned=(taskset -c "$2"); fi
+    "${pinned[@]}" "$1" serve --db "$3" --master-key "$work/master.key" --listen 127.0.0.1:0 \
         --threads 64 >"$out" 2>>"$work/serve.log" &
-    pids+=($!)
+    pid=$!
+    pids+=("$pid")
     for _ in $(seq 100); do grep -q '^ready=yes' "$out" 2>/dev/null && break; sleep 0.1; done
     port=$(sed -n 's/^port=//p' "$out")
 }
-measure() { pin 9-14 "$load" --seconds "$seconds" "$@"; }
+stop_servers() {
+    for each in "${pids[@]}"; do kill "$each"; wait "$each" 2>/dev/null || true; done
+    pids=()
+}
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Runs the load generator; prints its output and cpu_us (server CPU time a request) for the
+# servers with the PIDs in $servers.
+measure() {
+    local before=0 after=0 out
+    for each in $servers; do before=$((before + $(cpu_ticks "$each"))); done
+    out=$(pin 9-14 "$load" --seconds "$seconds" "$@")
+    for each in $servers; do after=$((after + $(cpu_ticks "$each"))); done
+    echo "$out"
+    echo "$out" | awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" \
+        '/^requests=/ { split($0, a, "="); if (a[2] > 0) printf "cpu_us=%.0f\n", t * 1e6 / hz / a[2] }'
+}
 value() { sed -n "s/^$1=//p"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-declare -A result
+declare -A one
 for backend in sqlite postgresql; do
     db=$([ "$backend" = sqlite ] && echo "sqlite:$work/tokens.db" || echo "$pgurl")
     "$server" init --db "$db" --profile resources/VELOTRIX.xml --master-key "$work/master.key" >/dev/null
-    "$server" enrol --db "$db" --master-key "$work/master.key" --count 100 | "$bodies" >"$work/bodies.$backend"
-    key=$("$server" api-key add bench --db "$db" | value key)
-    start_server 0-1 "$db"
-    health=$(measure --port "$port" --path /healthz --connections 64 | value rate)
-    peak_out=$(measure --port "$port" --path /v1/verify --key "$key" --bodies "$work/bodies.$backend" --connections 64)
-    peak=$(echo "$peak_out" | value rate)
-    errors=$(echo "$peak_out" | value errors)
-    half=$(measure --port "$port" --path /v1/verify --key "$key" --bodies "$work/bodies.$backend" \
-        --connections 64 --rate $((peak / 2)))
-    kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true; unset 'pids[-1]'
-    printf '%s: healthz %s/s, verify %s/s (%s errors), ratio %s; at %s/s p50 %s ms, p99 %s ms\n' \
-        "$backend" "$health" "$peak" "$errors" "$(ratio "$peak" "$health")" \
-        "$((peak / 2))" "$(echo "$half" | value p50_ms)" "$(echo "$half" | value p99_ms)"
-    result[$backend]=$peak
+    "$server" enrol --db "$db" --master-key "$work/master.key" --count "${TOKENS:-100}" | "$bodies" >"$work/bodies.$backend"
+    key=$("$server" api-key add "bench-$backend" --db "$db" | value key)
+    for i in "${!builds[@]}"; do
+        start_server "${builds[$i]}" 0-1 "$db"; servers=$pid
+        health=$(measure --port "$port" --path /healthz --connections 64)
+        peak=$(measure --port "$port" --path /v1/verify --key "$key" --bodies "$work/bodies.$backend" \
+            --connections 64)
+        rate=$(echo "$peak" | value rate)
+        half=$(measure --port "$port" --path /v1/verify --key "$key" --bodies "$work/bodies.$backend" \
+            --connections 64 --rate $((rate / 2)))
+        stop_servers
+        printf '%s %s: healthz %s/s (%s us CPU), verify %s/s (%s us CPU, %s errors), ratio %s;' \
+            "$backend" "${labels[$i]}" "$(echo "$health" | value rate)" \
+            "$(echo "$health" | value cpu_us)" "$rate" "$(echo "$peak" | value cpu_us)" \
+            "$(echo "$peak" | value errors)" "$(ratio "$rate" "$(echo "$health" | value rate)")"
+        printf ' at %s/s p50 %s ms, p99 %s ms\n' "$((rate / 2))" "$(echo "$half" | value p50_ms)" \
+            "$(echo "$half" | value p99_ms)"
+        one[$backend.$i]=$rate
+    done
 done
 
 # Two instances on the one PostgreSQL database against one (the figure just measured).
-start_server 0-1 "$pgurl"; first=$port
-start_server 2-3 "$pgurl"; second=$port
-two=$(measure --port "$first,$second" --path /v1/verify --key "$key" --bodies "$work/bodies.postgresql" \
-    --connections 128 | value rate)
-one=${result[postgresql]}
-printf 'postgresql: two instances %s/s against one %s/s: %s x\n' "$two" "$one" \
-    "$(ratio "$two" "$one")"
+for i in "${!builds[@]}"; do
+    start_server "${builds[$i]}" 0-1 "$pgurl"; first=$port; servers=$pid
+    start_server "${builds[$i]}" 2-3 "$pgurl"; second=$port; servers="$servers $pid"
+    two=$(measure --port "$first,$second" --path /v1/verify --key "$key" \
+        --bodies "$work/bodies.postgresql" --connections 128)
+    stop_servers
+    printf 'postgresql %s: two instances %s/s (%s us CPU, %s errors) against one %s/s: %s x\n' \
+        "${labels[$i]}" "$(echo "$two" | value rate)" "$(echo "$two" | value cpu_us)" \
+        "$(echo "$two" | value errors)" "${one[postgresql.$i]}" \
+        "$(ratio "$(echo "$two" | value rate)" "${one[postgresql.$i]}")"
+done

@@ -37,7 +37,8 @@ DbStatus CommitQueue::submit(Write& write) {
     if (wake) {
         m_queued.notify_one();
     }
-    write.done.acquire();
+    std::unique_lock lock(write.mutex);
+    write.committed.wait(lock, [&write] { return write.done; });
     return write.status;
 }
 
@@ -88,7 +89,10 @@ void CommitQueue::run() {
         lock.unlock();
         commitBatch(writer, batch);
         for (Write* write : batch) {
-            write->done.release(); // the write may end with its request from here on
+            // Under the write's lock: its request may end the moment the lock is free.
+            std::lock_guard done(write->mutex);
+            write->done = true;
+            write->committed.notify_one();
         }
         lock.lock();
     }

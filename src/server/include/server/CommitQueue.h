@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,10 +43,13 @@ public:
     std::string error() const;
 
 private:
+    // Each request waits on its own: a commit wakes exactly its batch's requests, not every
+    // thread that waits for a later one. (A semaphore would spin in sched_yield first, which
+    // dozens of waiting threads turn into most of the CPU time.)
     struct Write : BatchWrite {
-        // Each request waits on its own: a commit wakes exactly its batch's requests, not
-        // every thread that waits for a later one.
-        std::binary_semaphore done{0};
+        std::mutex mutex;
+        std::condition_variable committed;
+        bool done = false;
     };
 
     DbStatus submit(Write& write);
