@@ -10,9 +10,14 @@
 #   VELOTRIX_SERVER=FILE    measure that build of the server instead of this tree's
 #   VELOTRIX_BASELINE=FILE  measure that build too, each figure right before this one's, so
 #                           that a loaded machine disturbs both alike (before -> after)
+#   TOKENS=N                tokens the requests are spread over (default 1000)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-5}
+# Tokens the requests are spread over: many more than connections, as in use, where two
+# requests for one token at the same moment are rare; with few, concurrent requests mostly
+# lose their compare-and-set to each other and the figures measure that contention.
+tokens=${TOKENS:-1000}
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target velotrix-server server_load server_bench_bodies \
@@ -85,7 +90,7 @@ declare -A one
 for backend in sqlite postgresql; do
     db=$([ "$backend" = sqlite ] && echo "sqlite:$work/tokens.db" || echo "$pgurl")
     "$server" init --db "$db" --profile resources/VELOTRIX.xml --master-key "$work/master.key" >/dev/null
-    "$server" enrol --db "$db" --master-key "$work/master.key" --count "${TOKENS:-100}" | "$bodies" >"$work/bodies.$backend"
+    "$server" enrol --db "$db" --master-key "$work/master.key" --count "$tokens" | "$bodies" >"$work/bodies.$backend"
     key=$("$server" api-key add "bench-$backend" --db "$db" | value key)
     for i in "${!builds[@]}"; do
         start_server "${builds[$i]}" 0-1 "$db"; servers=$pid
