@@ -4,6 +4,7 @@
 #include "shell/ScreenScrollBar.h"
 #include "shell/ScreenWindow.h"
 #include "shell/SoftKeyBar.h"
+#include "shell/TabOrder.h"
 #include "ui/CaptionPainting.h"
 #include "ui/ControlIdentity.h"
 #include "ui/InputField.h"
@@ -374,33 +375,19 @@ void ScreenBase::takeFocus() {
         target = focusWidget();
     }
     if (target == nullptr || target == this || !isAncestorOf(target) || !canTakeFocus(*target)) {
-        target = nullptr;
-        for (QWidget* child : findChildren<QWidget*>()) {
-            if ((child->focusPolicy() & Qt::TabFocus) != 0 && canTakeFocus(*child)) {
-                target = child;
-                break;
-            }
-        }
+        target = nextTabStop(*this, nullptr, true);
     }
     (target != nullptr ? target : this)->setFocus(Qt::OtherFocusReason);
 }
 
 bool ScreenBase::focusNextPrevChild(bool next) {
-    QWidget* current = QApplication::focusWidget();
-    if (current == nullptr || !isAncestorOf(current)) {
-        current = this;
+    // The screens below share the window: only this one's controls count, in reading order.
+    QWidget* target = nextTabStop(*this, QApplication::focusWidget(), next);
+    if (target == nullptr) {
+        return false;
     }
-    // The window's focus chain runs through every screen: only this one's widgets count.
-    for (QWidget* candidate = next ? current->nextInFocusChain() : current->previousInFocusChain();
-         candidate != current;
-         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
-        if (isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) != 0 &&
-            canTakeFocus(*candidate) && candidate->focusProxy() == nullptr) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void ScreenBase::closeEvent(QCloseEvent* event) {

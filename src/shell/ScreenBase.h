@@ -101,7 +101,7 @@ public:
     // one of this screen's.
     void rememberFocus();
     // Gives the focus to the widget kept by rememberFocus, else the one the screen chose (its
-    // focusWidget()), else its first control that takes the focus by Tab, else the screen.
+    // focusWidget()), else its first Tab stop in reading order (TabOrder.h), else the screen.
     void takeFocus();
 
     // The screens shown and not yet ended, the bottom one first.
@@ -126,7 +126,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // Tab and Shift+Tab stay within the screen: the screens below share the window.
+    // Tab and Shift+Tab go through the screen's Tab stops in reading order (TabOrder.h) and
+    // stay within the screen: the screens below share the window.
     bool focusNextPrevChild(bool next) override;
 
 private:

@@ -1,15 +1,18 @@
 #include "ui/ChoiceEntry.h"
 
 #include "ui/ControlIdentity.h"
+#include "ui/FocusFrame.h"
 #include "ui/Pictures.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 
 namespace velotrix {
 
 ChoiceEntry::ChoiceEntry(const QString& text, QRect rect, QWidget* parent, int controlId,
                          const StyleCache& styles, Rgb borderColor)
-    : StaticText(text, rect, parent, controlId), m_borderColor(borderColor) {
+    : StaticText(text, rect, parent, controlId), m_borderColor(borderColor),
+      m_focusFrame(new FocusFrame(*this)) {
     setCaptionStyle(captionStyleOf(styles, StyleSlot::Menu));
 }
 
@@ -20,6 +23,14 @@ void ChoiceEntry::setSourceBackground(const QImage& screenBackground) {
 void ChoiceEntry::drawState(bool selected) {
     m_selected = selected;
     setBackground(buildChoiceBackground(m_sourceBackground, geometry(), selected, m_borderColor));
+    m_focusFrame->setColors(toQColor(m_borderColor),
+                            buildControlBackground(m_sourceBackground, geometry()));
+    setFocusPolicy(selected ? Qt::TabFocus : Qt::NoFocus);
+    const auto* focused = qobject_cast<const ChoiceEntry*>(QApplication::focusWidget());
+    if (selected && focused != nullptr && focused != this &&
+        focused->parentWidget() == parentWidget()) {
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ChoiceEntry::mousePressEvent(QMouseEvent* event) {

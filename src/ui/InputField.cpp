@@ -3,6 +3,7 @@
 #include "ui/AccessibleControls.h"
 #include "ui/ControlFeedback.h"
 #include "ui/ControlIdentity.h"
+#include "ui/FocusFrame.h"
 #include "ui/InputCharacterFilter.h"
 
 #include <QBrush>
@@ -13,7 +14,7 @@
 namespace velotrix {
 
 InputField::InputField(QRect rect, QWidget* parent, int controlId, const StyleCache& styles)
-    : QLineEdit(parent) {
+    : QLineEdit(parent), m_focusFrame(new FocusFrame(*this)) {
     useAccessibleControls();
     setControlId(*this, controlId);
     QPalette colours = palette();
@@ -28,6 +29,7 @@ void InputField::setBackgroundBrush(const QImage& background) {
     QPalette colours = palette();
     colours.setBrush(QPalette::Base, background.isNull() ? QPalette().base() : QBrush(background));
     setPalette(colours);
+    m_focusFrame->setColors(colours.color(QPalette::Active, QPalette::Highlight), background);
 }
 
 void InputField::setMasked(bool masked) {

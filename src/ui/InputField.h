@@ -1,7 +1,8 @@
 // A single-line text input over the screen background: its text in the DefaultSectionTextField
 // colour on the background brush the screen gives it, every character or digits only (other
 // typed characters are refused with the system sound; pasted text is not filtered), optionally
-// masked for passwords and limited in length. Focusing it opens the soft input panel.
+// masked for passwords and limited in length. Focusing it opens the soft input panel; while it
+// has the focus it shows the focus frame (FocusFrame.h) in the palette's highlight colour.
 #pragma once
 
 #include "ui/StyleCache.h"
@@ -11,6 +12,8 @@
 #include <QRect>
 
 namespace velotrix {
+
+class FocusFrame;
 
 class InputField : public QLineEdit {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
     // At most maxCharacters characters, typed or pasted (longer pastes are cut).
     void setLengthLimit(int maxCharacters) { setMaxLength(maxCharacters); }
 
+    const FocusFrame& focusFrame() const { return *m_focusFrame; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Committed text is filtered as typed characters are; what is being composed is left.
@@ -45,6 +50,7 @@ protected:
 
 private:
     QImage m_background;
+    FocusFrame* m_focusFrame;
     bool m_anyCharacters = true;
 };
 

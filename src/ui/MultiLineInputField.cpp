@@ -2,6 +2,7 @@
 
 #include "ui/ControlFeedback.h"
 #include "ui/ControlIdentity.h"
+#include "ui/FocusFrame.h"
 #include "ui/InputCharacterFilter.h"
 
 #include <QBrush>
@@ -13,8 +14,9 @@ namespace velotrix {
 
 MultiLineInputField::MultiLineInputField(QRect rect, QWidget* parent, int controlId,
                                          const StyleCache& styles)
-    : QPlainTextEdit(parent) {
+    : QPlainTextEdit(parent), m_focusFrame(new FocusFrame(*this)) {
     setControlId(*this, controlId);
+    setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette colours = palette();
     colours.setColor(QPalette::Text, styles.color(StyleSlot::TextField));
@@ -28,6 +30,7 @@ void MultiLineInputField::setBackgroundBrush(const QImage& background) {
     QPalette colours = palette();
     colours.setBrush(QPalette::Base, background.isNull() ? QPalette().base() : QBrush(background));
     setPalette(colours);
+    m_focusFrame->setColors(colours.color(QPalette::Active, QPalette::Highlight), background);
 }
 
 void MultiLineInputField::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 // The multi-line kind of the input field (long texts such as the end-user agreement): the same
 // colours, typed-character rule and soft input panel as InputField, with a vertical scroll
-// bar. It has no mask and no length limit.
+// bar. It has no mask and no length limit. Tab moves the focus on rather than typing a tab, as
+// everywhere else on a screen.
 #pragma once
 
 #include "ui/StyleCache.h"
@@ -10,6 +11,8 @@
 #include <QRect>
 
 namespace velotrix {
+
+class FocusFrame;
 
 class MultiLineInputField : public QPlainTextEdit {
     Q_OBJECT
@@ -28,6 +31,8 @@ public:
     void allowDigitsOnly();
     bool acceptsAnyCharacter() const { return m_anyCharacters; }
 
+    const FocusFrame& focusFrame() const { return *m_focusFrame; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Committed text is filtered as typed characters are; what is being composed is left.
@@ -36,6 +41,7 @@ protected:
 
 private:
     QImage m_background;
+    FocusFrame* m_focusFrame;
     bool m_anyCharacters = true;
 };
 

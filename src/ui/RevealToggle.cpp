@@ -2,6 +2,7 @@
 
 #include "ui/AccessibleControls.h"
 #include "ui/ControlIdentity.h"
+#include "ui/FocusFrame.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -23,14 +24,15 @@ bool isCopyOrCut(const QKeyEvent& key) {
 } // namespace
 
 RevealToggle::RevealToggle(QLineEdit& field, QRect rect, QWidget* parent, int controlId)
-    : QAbstractButton(parent), m_field(&field), m_fieldObject(&field) {
+    : QAbstractButton(parent), m_field(&field), m_fieldObject(&field),
+      m_focusFrame(new FocusFrame(*this)) {
     setControlId(*this, controlId);
     // It shows a picture only; its field holds a password from now on, shown or not.
     setAccessibleName(QString::fromLatin1(revealSwitchName));
     markAsPassword(field);
     setCheckable(true);
     setChecked(false);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setGeometry(rect);
     field.installEventFilter(this);
     connect(this, &QAbstractButton::toggled, this, &RevealToggle::apply);

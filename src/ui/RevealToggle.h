@@ -1,7 +1,8 @@
 // A small switch next to a password field that shows the field's text as typed while it is on.
 // It starts off (the field masked). While the text is shown, copying and cutting it are refused
 // and the field has no context menu, so a revealed password never reaches the clipboard. It
-// takes no keyboard focus, so the field keeps it while the user taps the switch.
+// takes the focus by Tab only (it is the stop after its field; Space switches it), so a tap
+// leaves the focus in the field. While it has the focus it shows the focus frame (FocusFrame.h).
 #pragma once
 
 #include <QAbstractButton>
@@ -11,6 +12,8 @@
 class QLineEdit;
 
 namespace velotrix {
+
+class FocusFrame;
 
 class RevealToggle : public QAbstractButton {
     Q_OBJECT
@@ -24,6 +27,8 @@ public:
     // Switches the field's text to shown (true) or masked (false).
     void setRevealed(bool revealed) { setChecked(revealed); }
 
+    const FocusFrame& focusFrame() const { return *m_focusFrame; }
+
 protected:
     // An eye, struck through while the text is masked.
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +40,7 @@ private:
     QPointer<QLineEdit> m_field;
     // For recognising the field's events without a cast, also while it is being destroyed.
     const QObject* m_fieldObject;
+    FocusFrame* m_focusFrame;
 };
 
 } // namespace velotrix

@@ -54,7 +54,20 @@ TEST_F(RevealToggleTest, TappingLeavesTheFocusInTheField) {
     field->setFocus();
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(screen.focusWidget(), field);
-    EXPECT_EQ(toggle->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(RevealToggleTest, TabReachesTheSwitchAfterItsFieldAndSpaceSwitchesIt) {
+    QApplication::setActiveWindow(&screen);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(toggle->hasFocus());
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_TRUE(toggle->isRevealed());
+    EXPECT_EQ(field->echoMode(), QLineEdit::Normal);
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_FALSE(toggle->isRevealed());
+    QTest::keyClick(toggle, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(field->hasFocus());
 }
 
 TEST_F(RevealToggleTest, ARevealedPasswordIsNeverCopiedOrCut) {

@@ -2,8 +2,10 @@
 
 #include "ui/AccessibleControls.h"
 #include "ui/ControlIdentity.h"
+#include "ui/FocusFrame.h"
 
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
@@ -49,10 +51,11 @@ void useAccessibleMenuIcons() {
 } // namespace
 
 IconMenuItem::IconMenuItem(QRect rect, QWidget* parent, int command, QImage icon)
-    : QWidget(parent), m_command(command), m_icon(std::move(icon)) {
+    : QWidget(parent), m_command(command), m_icon(std::move(icon)),
+      m_focusFrame(new FocusFrame(*this)) {
     useAccessibleMenuIcons();
     setControlId(*this, command);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setGeometry(rect);
     show();
 }
@@ -60,6 +63,16 @@ IconMenuItem::IconMenuItem(QRect rect, QWidget* parent, int command, QImage icon
 void IconMenuItem::setPicture(const QImage& picture) {
     m_picture = picture;
     update();
+}
+
+void IconMenuItem::setFocusFrame(QColor color, const QImage& plain) {
+    m_focusFrame->setArea(QRect(QPoint(0, 0), plain.size()));
+    m_focusFrame->setColors(color, plain);
+}
+
+void IconMenuItem::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    emit focused(m_command, event->reason());
 }
 
 void IconMenuItem::paintEvent(QPaintEvent* /*event*/) {

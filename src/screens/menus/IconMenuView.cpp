@@ -8,6 +8,7 @@
 #include "ui/ImageFiles.h"
 #include "ui/StaticText.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <algorithm>
 #include <optional>
@@ -114,23 +115,33 @@ void IconMenuView::relayoutScreen() {
 
 void IconMenuView::composePictures() {
     m_pictures.clear();
+    const QColor border = toQColor(environment().catalogue.borderColor());
     for (std::size_t position = 0; position < m_controls.size(); ++position) {
         m_pictures.push_back(
             {composeMenuIcon(backgroundBitmap(), menuIconSquare(m_grid, static_cast<int>(position)),
                              m_controls[position]->icon()),
              QImage(), 0});
+        m_controls[position]->setFocusFrame(border, m_pictures.back().plain);
     }
 }
 
 void IconMenuView::createItemControls() {
     // The old controls may be inside their own tap (a tap opened the screen after which the
     // items are rebuilt): they leave the screen now and are deleted once that has returned.
-    for (IconMenuItem* control : m_controls) {
+    const QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused != nullptr && (focused == this || isAncestorOf(focused));
+    // Out of the list and silent first: hiding a focused control moves the focus to the next
+    // one, which must not move the selection.
+    std::vector<IconMenuItem*> old;
+    old.swap(m_controls);
+    for (IconMenuItem* control : old) {
+        control->disconnect(this);
+    }
+    for (IconMenuItem* control : old) {
         control->hide();
         control->setParent(nullptr);
         control->deleteLater();
     }
-    m_controls.clear();
     m_pictures.clear();
     const ScreenEnvironment& env = environment();
     for (std::size_t position = 0; position < m_items.size(); ++position) {
@@ -143,9 +154,39 @@ void IconMenuView::createItemControls() {
         control->setAccessibleName(item.label);
         connect(control, &IconMenuItem::tapped, this,
                 [this](int commandId) { handleCommand(commandId); });
+        connect(control, &IconMenuItem::focused, this,
+                [this, control](int, Qt::FocusReason reason) { focusTaken(*control, reason); });
         m_controls.push_back(control);
     }
     composePictures();
+    if (hadFocus) {
+        focusSelected();
+    }
+}
+
+void IconMenuView::focusTaken(IconMenuItem& control, Qt::FocusReason reason) {
+    const auto found = std::find(m_controls.begin(), m_controls.end(), &control);
+    if (found == m_controls.end()) {
+        return;
+    }
+    const int position = static_cast<int>(found - m_controls.begin());
+    if (position == m_selected) {
+        return;
+    }
+    // Tab and Shift+Tab select what they reach; the focus given to a screen as it comes up (its
+    // first control) goes on to the selected item instead.
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+        m_selected = position;
+        redraw();
+    } else {
+        focusSelected();
+    }
+}
+
+void IconMenuView::focusSelected() {
+    if (m_selected < static_cast<int>(m_controls.size())) {
+        m_controls[static_cast<std::size_t>(m_selected)]->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void IconMenuView::redraw() {
@@ -216,6 +257,7 @@ void IconMenuView::keyPressEvent(QKeyEvent* event) {
     if (moved != m_selected) {
         m_selected = moved;
         redraw();
+        focusSelected();
     }
 }
 

@@ -1,7 +1,8 @@
 // The icon menu that the home screen and its three menus are built on: a title, a grid of up to
 // six icons, the selected item's label along the bottom edge, a left soft key (Back, or Exit on
-// the home screen) and Next. Next, the action key and a tap open an item; the arrow keys move
-// the selection.
+// the home screen) and Next. Next, the action key and a tap open an item; the arrow keys, Tab
+// and Shift+Tab move the selection, and the keyboard focus (with its frame) stays on the
+// selected item.
 #pragma once
 
 #include "screens/menus/MenuGrid.h"
@@ -75,6 +76,9 @@ private:
     void composePictures();
     void createItemControls();
     void openSelected();
+    // Keeps the focus and the selection on the same item.
+    void focusTaken(IconMenuItem& control, Qt::FocusReason reason);
+    void focusSelected();
     bool showsCommand(int commandId) const;
 
     Application& m_app;

@@ -1,8 +1,16 @@
-// The composed picture of a menu icon, pixel by pixel on small images.
+// The composed picture of a menu icon, pixel by pixel on small images, and the focus frame of
+// its control.
 #include "screens/menus/MenuIcons.h"
 
+#include "screens/menus/IconMenuItem.h"
+#include "ui/FocusFrame.h"
+#include "ui/StyleCache.h"
+
+#include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QLineEdit>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace velotrix {
@@ -64,6 +72,47 @@ TEST(MenuIconsTest, NoIconLeavesTheBackgroundAndAnEmptySquareGivesNoPicture) {
     const QImage picture = composeMenuIcon(background, QRect(2, 3, 4, 4), QImage(), false, 0);
     EXPECT_EQ(QColor(picture.pixel(1, 1)), QColor(3, 4, 7));
     EXPECT_TRUE(composeMenuIcon(background, QRect(2, 3, 0, 0), QImage(), true, 0).isNull());
+}
+
+TEST(MenuIconsTest, TheFocusFrameRunsRoundThePictureOnlyWhileTheIconHasTheFocus) {
+    const Rgb border = makeRgb(0, 100, 80);
+    QImage icon(1, 1, QImage::Format_RGB32);
+    icon.fill(Qt::white);
+    const QRect square(10, 10, 60, 60);
+    // Pale, so that the border colour stands out on it.
+    QImage background(200, 200, QImage::Format_RGB32);
+    background.fill(QColor(236, 242, 246));
+    const QImage plain = composeMenuIcon(background, square, icon, false, border);
+    QWidget screen;
+    screen.resize(200, 200);
+    QLineEdit elsewhere(&screen);
+    elsewhere.setGeometry(100, 150, 90, 24);
+    IconMenuItem item(QRect(10, 10, 60, 63), &screen, 1033, icon);
+    item.setPicture(composeMenuIcon(background, square, icon, true, border));
+    item.setFocusFrame(toQColor(border), plain);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    elsewhere.setFocus();
+    ASSERT_TRUE(elsewhere.hasFocus());
+    const QImage unfocused = item.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    item.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(item.hasFocus());
+    const QImage focused = item.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(focused.size(), QSize(60, 63));
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            const bool inPicture = y < 60;
+            const bool band = inPicture && (x < focusFrameWidth || y < focusFrameWidth ||
+                                            x >= 60 - focusFrameWidth || y >= 60 - focusFrameWidth);
+            if (band) {
+                EXPECT_EQ(QColor(focused.pixel(x, y)), QColor(0, 100, 80)) << x << "," << y;
+            } else {
+                EXPECT_EQ(focused.pixel(x, y), unfocused.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
+    // The second ring is the background when unfocused: the frame shows there.
+    EXPECT_EQ(QColor(unfocused.pixel(30, 1)), QColor(236, 242, 246));
 }
 
 } // namespace

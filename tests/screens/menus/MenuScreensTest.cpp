@@ -12,6 +12,7 @@
 #include "screens/menus/VelotrixSettingsView.h"
 #include "screens/token/EnterParametersView.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
@@ -613,6 +614,10 @@ TEST_F(MenuScreensTest, IconsLeaveWhiteTransparentAndFrameTheSelectedOne) {
         const int side = app().menuEntrySize();
         ASSERT_GT(side, 8);
         const QRect inside(1, 1, side - 2, side - 2);
+        // The selection frame alone: the focus frame over it has a test of its own.
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus();
+        }
         for (const int command : {menucommand::velotrixInfo, menucommand::providerInfo}) {
             IconMenuItem* control = itemControl(menu, command);
             ASSERT_NE(control, nullptr);
