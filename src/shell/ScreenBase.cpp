@@ -97,7 +97,7 @@ void ScreenBase::relayout() {
     m_env.styles.scaleFonts(client.width());
     m_backgroundBitmap =
         pictures().background(m_env.directory, m_env.catalogue.image(ImageKey::DefaultBackground),
-                              client, m_env.pictures);
+                              client, m_env.pictures, devicePixelRatio());
     // The controls go back to where they were laid out, unscrolled, so that the screen places
     // them as at its first layout.
     const int position = m_scroll.position();
@@ -129,8 +129,15 @@ void ScreenBase::placeTitleBar() {
                      titleBarHeight(m_env.styles.height(StyleSlot::Title)));
     m_titleBar->setGeometry(rect);
     m_titleBar->setCaptionStyle(captionStyleOf(m_env.styles, StyleSlot::Title));
-    m_titleBar->setPicture(buildTitlePicture(rect.size(), m_backgroundBitmap, m_env.directory,
-                                             m_titleIcon, m_titleFallback, 0, m_env.pictures));
+    m_titleBar->setPicture(titlePicture(rect.size()));
+}
+
+QImage ScreenBase::titlePicture(QSize barSize) {
+    const int side = titleIconSide(barSize.height());
+    const QImage square = side < 1 ? QImage()
+                                   : iconPicture(m_titleIcon, m_titleFallback, QSize(side, side),
+                                                 IconPart::TopSquare);
+    return composeTitlePicture(barSize, m_backgroundBitmap, square, 0);
 }
 
 void ScreenBase::refreshControlBrushes() {
@@ -202,7 +209,7 @@ void ScreenBase::initialiseScreen() {
     setApplicationIcon();
     m_backgroundBitmap =
         pictures().background(m_env.directory, m_env.catalogue.image(ImageKey::DefaultBackground),
-                              m_env.clientSize, m_env.pictures);
+                              m_env.clientSize, m_env.pictures, devicePixelRatio());
 }
 
 ScreenPictures& ScreenBase::pictures() {
@@ -212,7 +219,7 @@ ScreenPictures& ScreenBase::pictures() {
 void ScreenBase::setApplicationIcon() {
     // One icon for the whole application, which every window shows: set when it is not yet
     // the application's, never once per screen.
-    const QIcon icon = pictures().windowIcon(m_env.pictures);
+    const QIcon icon = pictures().windowIcon(m_env.pictures, devicePixelRatio());
     if (!icon.isNull() && QGuiApplication::windowIcon().cacheKey() != icon.cacheKey()) {
         QGuiApplication::setWindowIcon(icon);
     }
@@ -249,12 +256,20 @@ TitleBar* ScreenBase::createTitleBar(const QString& text, const UrlSpec& icon,
     const QRect rect(0, 0, m_env.clientSize.width(),
                      titleBarHeight(m_env.styles.height(StyleSlot::Title)));
     auto* bar = new TitleBar(text, rect, m_client, m_env.styles);
-    bar->setPicture(buildTitlePicture(rect.size(), m_backgroundBitmap, m_env.directory, icon,
-                                      fallbackPicture, 0, m_env.pictures));
     m_titleBar = bar;
     m_titleIcon = icon;
     m_titleFallback = fallbackPicture;
+    bar->setPicture(titlePicture(rect.size()));
     return bar;
+}
+
+QImage ScreenBase::iconPicture(const UrlSpec& image, int fallbackPicture, QSize logicalSize,
+                               IconPart part) {
+    // The pictures cut from the background have its ratio; the icons drawn over them match.
+    const qreal ratio =
+        m_backgroundBitmap.isNull() ? devicePixelRatio() : m_backgroundBitmap.devicePixelRatio();
+    return pictures().icon(m_env.directory, image, fallbackPicture, logicalSize, ratio,
+                           m_env.pictures, part);
 }
 
 bool ScreenBase::addControlBrush(int controlId) {

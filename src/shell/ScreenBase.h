@@ -70,6 +70,10 @@ public:
     TitleBar* createTitleBar(const QString& text, const UrlSpec& icon, int fallbackPicture);
     // The bar of createTitleBar, or null.
     TitleBar* titleBar() const { return m_titleBar; }
+    // The icon of an image entry (or its built-in fallback) to draw at logicalSize on this
+    // screen, at the background's device pixel ratio; made once for all screens.
+    QImage iconPicture(const UrlSpec& image, int fallbackPicture, QSize logicalSize,
+                       IconPart part = IconPart::Whole);
 
     // Registers the piece of background under client control controlId as its brush (at most
     // 18 controls; false when full or there is no such control) and gives it to the control
@@ -134,6 +138,8 @@ private:
     void initialiseScreen();
     void relayout();
     void placeTitleBar();
+    // The title picture at barSize: the background under it and the title icon.
+    QImage titlePicture(QSize barSize);
     void placeScrollBar();
     // Cuts every registered brush from the background under its control and hands it over.
     void refreshControlBrushes();

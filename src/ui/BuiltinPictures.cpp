@@ -60,8 +60,7 @@ const BuiltinPicture* findPicture(int number) {
     return nullptr;
 }
 
-QImage blankCanvas(const BuiltinPicture& picture) {
-    const QSize size(picture.width, picture.height);
+QImage blankCanvas(const BuiltinPicture& picture, QSize size) {
     if (picture.backdrop == Backdrop::Transparent) {
         QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
@@ -72,16 +71,19 @@ QImage blankCanvas(const BuiltinPicture& picture) {
     return canvas;
 }
 
-QImage renderPicture(const BuiltinPicture& picture) {
+QImage renderPicture(const BuiltinPicture& picture, QSize size) {
     QSvgRenderer renderer(QStringLiteral(":/pictures/") + QString::fromLatin1(picture.resource));
     if (!renderer.isValid()) {
         return {};
     }
-    QImage canvas = blankCanvas(picture);
+    QImage canvas = blankCanvas(picture, size);
+    if (canvas.isNull()) {
+        return canvas;
+    }
     {
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(0, 0, picture.width, picture.height));
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
     if (picture.backdrop == Backdrop::Transparent) {
         return canvas.convertToFormat(QImage::Format_ARGB32);
@@ -89,11 +91,15 @@ QImage renderPicture(const BuiltinPicture& picture) {
     return canvas;
 }
 
+QSize naturalSize(const BuiltinPicture& picture) {
+    return {picture.width, picture.height};
+}
+
 } // namespace
 
 QSize builtinPictureSize(int number) {
     const BuiltinPicture* picture = findPicture(number);
-    return picture ? QSize(picture->width, picture->height) : QSize();
+    return picture ? naturalSize(*picture) : QSize();
 }
 
 QImage builtinPicture(int number) {
@@ -104,7 +110,7 @@ QImage builtinPicture(int number) {
     // The background is kept only as the screens use it, stretched to their size (once per
     // size, ui/ScreenPictures.h): its own rendering would hold 350 KB for nothing.
     if (picture->number == backgroundNumber) {
-        return renderPicture(*picture);
+        return renderPicture(*picture, naturalSize(*picture));
     }
     // The artwork is compiled in and each picture has one size, so each is rendered once per
     // process; callers get shared copies (a caller that paints on one gets its own).
@@ -113,9 +119,17 @@ QImage builtinPicture(int number) {
     const auto slot = static_cast<std::size_t>(picture - builtinPictures.data());
     const std::lock_guard<std::mutex> guard(lock);
     if (rendered[slot].isNull()) {
-        rendered[slot] = renderPicture(*picture);
+        rendered[slot] = renderPicture(*picture, naturalSize(*picture));
     }
     return rendered[slot];
+}
+
+QImage builtinPicture(int number, QSize pixelSize) {
+    const BuiltinPicture* picture = findPicture(number);
+    if (!picture) {
+        return {};
+    }
+    return renderPicture(*picture, pixelSize.isEmpty() ? naturalSize(*picture) : pixelSize);
 }
 
 } // namespace velotrix

@@ -1,6 +1,7 @@
 // The application's built-in pictures, drawn when a customization supplies no image file: the
 // window icons, the screen background and the fallback icons of menu entries and title bars.
-// Their artwork is compiled into the program as SVG and rendered at each picture's pixel size.
+// Their artwork is compiled into the program as SVG and rendered at the pixel size it is drawn
+// at, so that it stays sharp on any display.
 #pragma once
 
 #include <QImage>
@@ -22,5 +23,11 @@ QSize builtinPictureSize(int number);
 // (which screens keep stretched to their size) is rendered once per process; every call
 // returns a shared copy of it.
 QImage builtinPicture(int number);
+
+// Built-in picture number rendered from its artwork at pixelSize (stretched without keeping the
+// aspect ratio), on the same backdrop and in the same format as builtinPicture; at its own
+// size when pixelSize is empty. A null image when there is no such picture. Made anew on every
+// call: ui/ScreenPictures.h keeps what the screens draw.
+QImage builtinPicture(int number, QSize pixelSize);
 
 } // namespace velotrix

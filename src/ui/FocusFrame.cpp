@@ -62,7 +62,13 @@ QColor focusFrameColor(QColor preferred, const QImage& under, QRect area) {
     if (under.isNull()) {
         return preferred;
     }
-    const QColor behind = averageEdgeColor(under, area.isNull() ? under.rect() : area);
+    // area is in logical pixels; the picture may have more (its device pixel ratio).
+    const qreal ratio = under.devicePixelRatio();
+    const QRect inPixels =
+        area.isNull() ? under.rect()
+                      : QRect(QPoint(qRound(area.x() * ratio), qRound(area.y() * ratio)),
+                              QSize(qRound(area.width() * ratio), qRound(area.height() * ratio)));
+    const QColor behind = averageEdgeColor(under, inPixels);
     if (!behind.isValid() || contrastRatio(preferred, behind) >= focusFrameMinimumContrast) {
         return preferred;
     }

@@ -29,7 +29,8 @@ inline constexpr double focusFrameMinimumContrast = 3.0;
 QColor averageEdgeColor(const QImage& image, QRect area);
 
 // preferred when it reaches focusFrameMinimumContrast against the average colour of the band
-// it covers in under (the control's picture without a focus frame, from its top-left corner);
+// it covers in under (the control's picture without a focus frame, from its top-left corner;
+// area in logical pixels, mapped to the picture's own by its device pixel ratio);
 // else black or white, whichever stands out more. preferred when under is null.
 QColor focusFrameColor(QColor preferred, const QImage& under, QRect area);
 

@@ -76,7 +76,7 @@ QImage loadImage(const AppDirectory& directory, const UrlSpec& image, int fallba
                  PictureSource pictures) {
     if (std::optional<QImage> decoded = loadImageFile(directory, image))
         return *decoded;
-    return pictures ? pictures(fallbackPicture) : QImage();
+    return pictures ? pictures(fallbackPicture, QSize()) : QImage();
 }
 
 } // namespace velotrix

@@ -14,9 +14,10 @@
 
 namespace velotrix {
 
-// The built-in picture of a number: builtinPicture in the application, a stand-in in tests.
-// A null image when the number has none.
-using PictureSource = QImage (*)(int number);
+// The built-in picture of a number at pixelSize (at its own size when pixelSize is empty):
+// builtinPicture in the application, a stand-in in tests. A null image when the number has
+// none.
+using PictureSource = QImage (*)(int number, QSize pixelSize);
 
 // The folder of the image files, relative to the application directory.
 inline constexpr char imagesFolder[] = "images";
@@ -48,8 +49,8 @@ std::optional<QString> imagePath(const AppDirectory& directory, const UrlSpec& i
 // safe name.
 std::optional<QImage> loadImageFile(const AppDirectory& directory, const UrlSpec& image);
 
-// loadImageFile, or else the built-in picture fallbackPicture from pictures (a null image when
-// pictures is null).
+// loadImageFile, or else the built-in picture fallbackPicture from pictures at its own size (a
+// null image when pictures is null).
 QImage loadImage(const AppDirectory& directory, const UrlSpec& image, int fallbackPicture,
                  PictureSource pictures = builtinPicture);
 

@@ -3,6 +3,8 @@
 #include "ui/StyleCache.h"
 
 #include <QPainter>
+#include <cmath>
+#include <optional>
 
 namespace velotrix {
 
@@ -10,41 +12,119 @@ namespace {
 
 constexpr int iconMargin = 3;
 
+qreal ratioOf(const QImage& image) {
+    return image.isNull() ? 1.0 : image.devicePixelRatio();
+}
+
+// A transparent picture of logicalSize at ratio.
+QImage transparentCanvas(QSize logicalSize, qreal ratio) {
+    QImage canvas(devicePixels(logicalSize, ratio), QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return canvas;
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    return canvas;
+}
+
+QRect deviceRect(QRect logical, qreal ratio) {
+    return {QPoint(static_cast<int>(std::lround(logical.x() * ratio)),
+                   static_cast<int>(std::lround(logical.y() * ratio))),
+            devicePixels(logical.size(), ratio)};
+}
+
+QImage iconPart(const QImage& picture, IconPart part) {
+    if (part == IconPart::Whole || picture.isNull())
+        return picture;
+    // Rows past the picture's height stay transparent.
+    const QImage whole = picture.convertToFormat(QImage::Format_ARGB32);
+    return whole.copy(0, 0, whole.width(), whole.width());
+}
+
+// The keyed picture is scaled in premultiplied form, so that a transparent pixel lends no
+// colour to its neighbours.
+QImage keyedAt(const QImage& picture, IconPart part, QSize pixelSize) {
+    const QImage keyed = whiteKeyed(iconPart(picture, part));
+    if (keyed.isNull())
+        return keyed;
+    return scaledSmoothly(keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied), pixelSize);
+}
+
 } // namespace
 
-QImage titleIconSquare(const QImage& icon) {
-    if (icon.isNull())
+QSize devicePixels(QSize logicalSize, qreal ratio) {
+    return {static_cast<int>(std::lround(logicalSize.width() * ratio)),
+            static_cast<int>(std::lround(logicalSize.height() * ratio))};
+}
+
+QImage scaledSmoothly(QImage picture, QSize pixelSize) {
+    if (picture.isNull() || picture.size() == pixelSize)
+        return picture;
+    return picture.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage whiteKeyed(const QImage& picture) {
+    if (picture.isNull())
         return QImage();
-    const int side = icon.width();
-    // Rows past the icon's height stay transparent.
-    QImage square = icon.convertToFormat(QImage::Format_ARGB32).copy(0, 0, side, side);
-    for (int y = 0; y < square.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(square.scanLine(y));
-        for (int x = 0; x < square.width(); ++x) {
+    QImage keyed = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x) {
             if ((row[x] & 0x00FFFFFFu) == 0x00FFFFFFu)
                 row[x] = 0;
         }
     }
-    return square;
+    return keyed;
+}
+
+QImage titleIconSquare(const QImage& icon) {
+    return whiteKeyed(iconPart(icon, IconPart::TopSquare));
+}
+
+QImage buildIcon(const AppDirectory& directory, const UrlSpec& image, int fallbackPicture,
+                 QSize logicalSize, qreal ratio, PictureSource pictures, IconPart part) {
+    const QSize pixels = devicePixels(logicalSize, ratio);
+    if (pixels.isEmpty())
+        return QImage();
+    QImage icon;
+    if (std::optional<QImage> loaded = loadImageFile(directory, image)) {
+        icon = keyedAt(*loaded, part, pixels);
+    } else if (pictures != nullptr) {
+        // The artwork is drawn at the icon's own pixels; a built-in icon is square, so its
+        // top-left square is all of it.
+        const QImage rendered = pictures(fallbackPicture, pixels);
+        icon = keyedAt(rendered, rendered.size() == pixels ? IconPart::Whole : part, pixels);
+    }
+    if (!icon.isNull())
+        icon.setDevicePixelRatio(ratio);
+    return icon;
+}
+
+int titleIconSide(int barHeight) {
+    return barHeight - 2 * iconMargin;
 }
 
 QImage composeTitlePicture(QSize barSize, const QImage& screenBackground, const QImage& icon,
                            int offsetY) {
-    QImage picture(barSize, QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = ratioOf(screenBackground);
+    QImage picture = transparentCanvas(barSize, ratio);
     if (picture.isNull())
         return picture;
-    picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), screenBackground,
-                      QRect(0, offsetY, barSize.width(), barSize.height()));
-    const int side = barSize.height() - 2 * iconMargin;
-    const QImage square = titleIconSquare(icon);
-    if (side >= 1 && !square.isNull()) {
+    painter.drawImage(QPointF(0, 0), screenBackground,
+                      QRectF(deviceRect(QRect(QPoint(0, offsetY), barSize), ratio)));
+    const int side = titleIconSide(barSize.height());
+    if (side >= 1 && !icon.isNull()) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        // Plain pixel stretching, so that transparent pixels stay wholly transparent.
-        painter.drawImage(QRect(iconMargin, iconMargin, side, side),
-                          square.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        const QRect target(iconMargin, iconMargin, side, side);
+        const QSize pixels = devicePixels(target.size(), ratio);
+        const QImage square = titleIconSquare(icon);
+        // An icon made for this bar and ratio (buildIcon) is drawn one to one; any other gets
+        // plain pixel stretching, so that transparent pixels stay wholly transparent.
+        painter.drawImage(
+            target, square.size() == pixels
+                        ? square
+                        : square.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     }
     painter.end();
     return picture;
@@ -53,39 +133,49 @@ QImage composeTitlePicture(QSize barSize, const QImage& screenBackground, const 
 QImage buildTitlePicture(QSize barSize, const QImage& screenBackground,
                          const AppDirectory& directory, const UrlSpec& iconImage,
                          int fallbackPicture, int offsetY, PictureSource pictures) {
-    const QImage icon = loadImage(directory, iconImage, fallbackPicture, pictures);
+    const int side = titleIconSide(barSize.height());
+    const QImage icon = side < 1
+                            ? QImage()
+                            : buildIcon(directory, iconImage, fallbackPicture, QSize(side, side),
+                                        ratioOf(screenBackground), pictures, IconPart::TopSquare);
     return composeTitlePicture(barSize, screenBackground, icon, offsetY);
 }
 
 QImage buildControlBackground(const QImage& scaledBackground, QRect controlRect) {
     if (controlRect.isEmpty())
         return QImage();
-    QImage piece(controlRect.size(), QImage::Format_ARGB32_Premultiplied);
-    piece.fill(Qt::transparent);
+    const qreal ratio = ratioOf(scaledBackground);
+    QImage piece = transparentCanvas(controlRect.size(), ratio);
+    if (piece.isNull())
+        return piece;
     QPainter painter(&piece);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), scaledBackground, controlRect);
+    // Both have the same ratio, so the device pixels are copied one to one.
+    painter.drawImage(QPointF(0, 0), scaledBackground, QRectF(deviceRect(controlRect, ratio)));
     painter.end();
     return piece;
+}
+
+QImage withFrame(QImage picture, Rgb borderColor) {
+    if (picture.isNull())
+        return picture;
+    const QColor border = toQColor(borderColor);
+    const qreal ratio = picture.devicePixelRatio();
+    const QSizeF size = QSizeF(picture.size()) / ratio;
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRectF(0, 0, size.width(), 1), border);
+    painter.fillRect(QRectF(0, size.height() - 1, size.width(), 1), border);
+    painter.fillRect(QRectF(0, 0, 1, size.height()), border);
+    painter.fillRect(QRectF(size.width() - 1, 0, 1, size.height()), border);
+    painter.end();
+    return picture;
 }
 
 QImage buildChoiceBackground(const QImage& sourceBackground, QRect entryRect, bool selected,
                              Rgb borderColor) {
     QImage piece = buildControlBackground(sourceBackground, entryRect);
-    if (!selected || piece.isNull())
-        return piece;
-    const QRgb border = toQColor(borderColor).rgba();
-    const int right = piece.width() - 1;
-    const int bottom = piece.height() - 1;
-    for (int x = 0; x <= right; ++x) {
-        piece.setPixel(x, bottom, border);
-        piece.setPixel(x, 0, border);
-    }
-    for (int y = 0; y <= bottom; ++y) {
-        piece.setPixel(right, y, border);
-        piece.setPixel(0, y, border);
-    }
-    return piece;
+    return selected ? withFrame(std::move(piece), borderColor) : piece;
 }
 
 } // namespace velotrix

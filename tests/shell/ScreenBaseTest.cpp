@@ -45,7 +45,7 @@ protected:
 };
 
 // A 2 x 1 stand-in background: blue left, green right; no other pictures.
-QImage twoPixelPictures(int number) {
+QImage twoPixelPictures(int number, QSize /*pixelSize*/ = {}) {
     if (number != 181) {
         return {};
     }
@@ -231,7 +231,7 @@ TEST_F(ScreenBaseTest, TheCustomizedBackgroundFileWinsOverPicture181) {
 }
 
 // The stand-in background and a 16 x 16 window icon in one colour.
-QImage backgroundAndIcon(int number) {
+QImage backgroundAndIcon(int number, QSize /*pixelSize*/) {
     if (number == 177) {
         QImage icon(16, 16, QImage::Format_ARGB32);
         icon.fill(qRgb(200, 10, 10));

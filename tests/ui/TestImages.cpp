@@ -18,7 +18,7 @@ QImage solidImage(QSize size, QColor color) {
     return image;
 }
 
-QImage standInPicture(int number) {
+QImage standInPicture(int number, QSize /*pixelSize*/) {
     const int side = number == 181 ? 300 : number == 200 ? 28 : 59;
     return solidImage(QSize(side, side), fallbackColor(number));
 }

@@ -14,8 +14,9 @@
 namespace velotrix::test {
 
 // A stand-in for the built-in pictures: picture N is a plain image in fallbackColor(N), 300 x
-// 300 for 181, 28 x 28 for 200 and 59 x 59 otherwise.
-QImage standInPicture(int number);
+// 300 for 181, 28 x 28 for 200 and 59 x 59 otherwise, whatever size is asked for (the callers
+// scale it).
+QImage standInPicture(int number, QSize pixelSize = {});
 QColor fallbackColor(int number);
 
 QImage solidImage(QSize size, QColor color);

@@ -66,7 +66,8 @@ void IconMenuItem::setPicture(const QImage& picture) {
 }
 
 void IconMenuItem::setFocusFrame(QColor color, const QImage& plain) {
-    m_focusFrame->setArea(QRect(QPoint(0, 0), plain.size()));
+    // The picture may have more pixels than the control (its device pixel ratio).
+    m_focusFrame->setArea(QRect(QPoint(0, 0), plain.deviceIndependentSize().toSize()));
     m_focusFrame->setColors(color, plain);
 }
 

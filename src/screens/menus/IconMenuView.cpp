@@ -115,12 +115,15 @@ void IconMenuView::relayoutScreen() {
 
 void IconMenuView::composePictures() {
     m_pictures.clear();
-    const QColor border = toQColor(environment().catalogue.borderColor());
+    const CustomCatalog& catalogue = environment().catalogue;
+    const QColor border = toQColor(catalogue.borderColor());
     for (std::size_t position = 0; position < m_controls.size(); ++position) {
-        m_pictures.push_back(
-            {composeMenuIcon(backgroundBitmap(), menuIconSquare(m_grid, static_cast<int>(position)),
-                             m_controls[position]->icon()),
-             QImage(), 0});
+        const MenuItem& item = m_items[position];
+        const QRect square = menuIconSquare(m_grid, static_cast<int>(position));
+        // The icon at the square's size and the display's ratio, made once for all screens.
+        const QImage icon =
+            iconPicture(catalogue.image(item.image), item.fallbackPicture, square.size());
+        m_pictures.push_back({composeMenuIcon(backgroundBitmap(), square, icon), QImage(), 0});
         m_controls[position]->setFocusFrame(border, m_pictures.back().plain);
     }
 }
@@ -147,8 +150,8 @@ void IconMenuView::createItemControls() {
     for (std::size_t position = 0; position < m_items.size(); ++position) {
         const MenuItem& item = m_items[position];
         const int at = static_cast<int>(position);
-        QImage icon = loadImage(env.directory, env.catalogue.image(item.image),
-                                item.fallbackPicture, env.pictures);
+        QImage icon = iconPicture(env.catalogue.image(item.image), item.fallbackPicture,
+                                  menuIconSquare(m_grid, at).size());
         auto* control =
             new IconMenuItem(menuItemRect(m_grid, at), client(), item.command, std::move(icon));
         control->setAccessibleName(item.label);

@@ -13,10 +13,12 @@ namespace velotrix {
 // with alpha, same size.
 QImage whiteKeyedIcon(const QImage& icon);
 
-// A square.width() x square.height() picture: the piece of the scaled screen background under
-// square (client coordinates), the whole icon stretched to the square without keeping its
-// aspect ratio, its white pixels showing the background, and, when selected, a one-pixel
-// frame in the border colour on the square's outermost pixels. Null when square is empty.
+// A square.width() x square.height() picture (logical pixels, at the background's device pixel
+// ratio): the piece of the scaled screen background under square (client coordinates), the
+// whole icon stretched to the square without keeping its aspect ratio, its white pixels
+// showing the background, and, when selected, a frame one logical pixel wide in the border
+// colour on the square's outermost pixels. An icon that already has the picture's device
+// pixels (ScreenBase::iconPicture, keyed) is drawn one to one. Null when square is empty.
 QImage composeMenuIcon(const QImage& screenBackground, QRect square, const QImage& icon,
                        bool selected, Rgb borderColor);
 // The same picture unselected, and the frame added to one: a menu composes each item once and
