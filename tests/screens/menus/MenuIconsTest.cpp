@@ -115,5 +115,28 @@ TEST(MenuIconsTest, TheFocusFrameRunsRoundThePictureOnlyWhileTheIconHasTheFocus)
     EXPECT_EQ(QColor(unfocused.pixel(30, 1)), QColor(236, 242, 246));
 }
 
+// On a display of ratio 2 the picture has twice the square's pixels: an icon made at those
+// pixels is drawn one to one, and the selection frame is two device pixels wide.
+TEST(MenuIconsTest, AtDoubleDensityTheIconIsDrawnOneToOneAndTheFrameIsOneLogicalPixel) {
+    QImage background = positionBackground(40, 40);
+    background.setDevicePixelRatio(2.0);
+    QImage icon(12, 12, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    icon.setPixel(5, 6, qRgb(0, 0, 255));
+    icon.setPixel(6, 6, qRgb(0, 128, 255));
+    icon.setDevicePixelRatio(2.0);
+    const Rgb border = makeRgb(1, 200, 3);
+    const QImage framed = composeMenuIcon(background, QRect(5, 5, 6, 6), icon, true, border);
+    ASSERT_EQ(framed.size(), QSize(12, 12));
+    EXPECT_EQ(framed.devicePixelRatio(), 2.0);
+    EXPECT_EQ(QColor(framed.pixel(5, 6)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(framed.pixel(6, 6)), QColor(0, 128, 255));
+    EXPECT_EQ(QColor(framed.pixel(4, 6)), QColor(14, 16, 7));
+    for (const QPoint edge : {QPoint(0, 5), QPoint(1, 5), QPoint(10, 5), QPoint(11, 5)}) {
+        EXPECT_EQ(QColor(framed.pixel(edge)), QColor(1, 200, 3)) << edge.x();
+    }
+    EXPECT_EQ(QColor(framed.pixel(2, 5)), QColor(12, 15, 7));
+}
+
 } // namespace
 } // namespace velotrix
