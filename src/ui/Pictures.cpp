@@ -40,13 +40,36 @@ QImage iconPart(const QImage& picture, IconPart part) {
     return whole.copy(0, 0, whole.width(), whole.width());
 }
 
+// whiteKeyed in premultiplied form, in one pass for the formats pictures come in.
+QImage whiteKeyedPremultiplied(const QImage& picture) {
+    const QImage::Format format = picture.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32) {
+        return whiteKeyed(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    QImage keyed(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    if (keyed.isNull())
+        return keyed;
+    const bool opaque = format == QImage::Format_RGB32;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = from[x];
+            if ((pixel & 0x00FFFFFFu) == 0x00FFFFFFu)
+                to[x] = 0;
+            else
+                to[x] = opaque ? pixel | 0xFF000000u : qPremultiply(pixel);
+        }
+    }
+    return keyed;
+}
+
 // The keyed picture is scaled in premultiplied form, so that a transparent pixel lends no
 // colour to its neighbours.
 QImage keyedAt(const QImage& picture, IconPart part, QSize pixelSize) {
-    const QImage keyed = whiteKeyed(iconPart(picture, part));
-    if (keyed.isNull())
-        return keyed;
-    return scaledSmoothly(keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied), pixelSize);
+    const QImage keyed =
+        picture.isNull() ? QImage() : whiteKeyedPremultiplied(iconPart(picture, part));
+    return scaledSmoothly(keyed, pixelSize);
 }
 
 } // namespace
@@ -97,6 +120,10 @@ QImage buildIcon(const AppDirectory& directory, const UrlSpec& image, int fallba
     if (!icon.isNull())
         icon.setDevicePixelRatio(ratio);
     return icon;
+}
+
+bool isMadeIcon(const QImage& icon, QSize pixelSize) {
+    return icon.format() == QImage::Format_ARGB32_Premultiplied && icon.size() == pixelSize;
 }
 
 int titleIconSide(int barHeight) {

@@ -46,14 +46,18 @@ QImage buildIcon(const AppDirectory& directory, const UrlSpec& image, int fallba
                  QSize logicalSize, qreal ratio, PictureSource pictures,
                  IconPart part = IconPart::Whole);
 
+// True when icon looks made by buildIcon for pixelSize (premultiplied, keyed, that size): it is
+// drawn one to one, not keyed and stretched again.
+bool isMadeIcon(const QImage& icon, QSize pixelSize);
+
 // The side of the icon on a title bar of barHeight, at (3, 3); below 1 when there is none.
 int titleIconSide(int barHeight);
 
 // The title bar picture of barSize (W x H logical pixels, at the background's device pixel
 // ratio), 32-bit with alpha: the screen background's rows from offsetY on under the bar, and
 // over it at (3, 3) the icon square stretched to (H - 6) x (H - 6) without keeping the aspect
-// ratio, its transparent pixels showing the background. An icon that already has those device
-// pixels (buildIcon with IconPart::TopSquare) is drawn one to one. No icon is drawn when H - 6
+// ratio, its transparent pixels showing the background. An icon made for those device pixels
+// (isMadeIcon: buildIcon with IconPart::TopSquare) is drawn one to one. No icon is drawn when H - 6
 // is below 1; parts the background does not cover are transparent.
 QImage composeTitlePicture(QSize barSize, const QImage& screenBackground, const QImage& icon,
                            int offsetY);

@@ -18,13 +18,15 @@ QImage composeMenuIcon(const QImage& screenBackground, QRect square, const QImag
     }
     QPainter painter(&picture);
     const QRect target(QPoint(0, 0), square.size());
-    const QImage keyed = whiteKeyedIcon(icon);
-    // An icon made for this square and ratio (ScreenBase::iconPicture) is drawn one to one;
-    // any other gets plain pixel stretching, so that left-out pixels stay wholly transparent.
-    painter.drawImage(
-        target, keyed.size() == picture.size()
-                    ? keyed
-                    : keyed.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    if (isMadeIcon(icon, picture.size())) {
+        // Made for this square and ratio (ScreenBase::iconPicture): drawn one to one.
+        painter.drawImage(target, icon);
+    } else {
+        // Plain pixel stretching of any other icon, so that left-out pixels stay wholly
+        // transparent.
+        painter.drawImage(target, whiteKeyedIcon(icon).scaled(picture.size(), Qt::IgnoreAspectRatio,
+                                                              Qt::FastTransformation));
+    }
     return picture;
 }
 

@@ -17,8 +17,8 @@ QImage whiteKeyedIcon(const QImage& icon);
 // ratio): the piece of the scaled screen background under square (client coordinates), the
 // whole icon stretched to the square without keeping its aspect ratio, its white pixels
 // showing the background, and, when selected, a frame one logical pixel wide in the border
-// colour on the square's outermost pixels. An icon that already has the picture's device
-// pixels (ScreenBase::iconPicture, keyed) is drawn one to one. Null when square is empty.
+// colour on the square's outermost pixels. An icon made for the picture's device pixels
+// (isMadeIcon: ScreenBase::iconPicture) is drawn one to one. Null when square is empty.
 QImage composeMenuIcon(const QImage& screenBackground, QRect square, const QImage& icon,
                        bool selected, Rgb borderColor);
 // The same picture unselected, and the frame added to one: a menu composes each item once and
