@@ -402,7 +402,26 @@ bool ScreenBase::focusNextPrevChild(bool next) {
         return false;
     }
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    scrollIntoView(*target);
     return true;
+}
+
+void ScreenBase::scrollIntoView(const QWidget& control) {
+    if (!m_scroll.scrolls() || !m_client->isAncestorOf(&control)) {
+        return;
+    }
+    const QRect place(control.mapTo(m_client, QPoint(0, 0)), control.size());
+    const int visibleHeight = m_client->height();
+    int by = 0;
+    if (place.top() < 0) {
+        by = place.top();
+    } else if (place.bottom() >= visibleHeight) {
+        // Its bottom edge to the client's, but never its top out of view.
+        by = std::min(place.bottom() + 1 - visibleHeight, place.top());
+    }
+    if (by != 0) {
+        scrollBy(ScrollRequest::BoxReleased, m_scroll.position() + by);
+    }
 }
 
 void ScreenBase::closeEvent(QCloseEvent* event) {

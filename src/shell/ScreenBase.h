@@ -92,6 +92,8 @@ public:
     QScrollBar* scrollBar() const;
     // Moves the position and scrolls the client content and its controls by -d.
     void scrollBy(ScrollRequest request, int boxPosition = 0);
+    // Scrolls as little as brings the client control into view (Tab reached it).
+    void scrollIntoView(const QWidget& control);
 
     // Frees the background bitmap and the registered brushes.
     void releaseScreen();
@@ -130,8 +132,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // Tab and Shift+Tab go through the screen's Tab stops in reading order (TabOrder.h) and
-    // stay within the screen: the screens below share the window.
+    // Tab and Shift+Tab go through the screen's Tab stops in reading order (TabOrder.h), stay
+    // within the screen (the screens below share the window) and scroll the control they
+    // reach into view.
     bool focusNextPrevChild(bool next) override;
 
 private:

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
@@ -337,6 +338,43 @@ TEST_F(ScreenBaseTest, ScrollingMovesTheControlsAndTheBarShowsThePosition) {
     EXPECT_EQ(screen.scrolling().position(), 296);
     EXPECT_EQ(row->y(), 200 - 296);
     screen.done(0);
+}
+
+TEST_F(ScreenBaseTest, TabScrollsTheFieldItReachesIntoView) {
+    ScreenBase screen(ScreenId::EnterParametersView, *env);
+    std::vector<QLineEdit*> fields;
+    for (const int top : {10, 600, 900}) {
+        auto* field = new QLineEdit(screen.client());
+        field->setGeometry(0, top, 100, 24);
+        fields.push_back(field);
+    }
+    int endCode = runWith(screen, [&] {
+        screen.setUpScrolling(1000); // page 346, last position 655
+        screen.showScrollBar();
+        QApplication::setActiveWindow(screen.window());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == screen.window(); }));
+        fields[0]->setFocus();
+        struct Step {
+            Qt::Key key;
+            std::size_t focused;
+            int position; // as little as shows the whole field
+        };
+        for (const Step step :
+             {Step{Qt::Key_Tab, 1, 600 + 24 - 320}, Step{Qt::Key_Tab, 2, 900 + 24 - 320},
+              Step{Qt::Key_Tab, 0, 10}, Step{Qt::Key_Backtab, 2, 900 + 24 - 320},
+              Step{Qt::Key_Backtab, 1, 600}}) {
+            QTest::keyClick(QApplication::focusWidget(), step.key);
+            EXPECT_TRUE(fields[step.focused]->hasFocus()) << step.focused;
+            EXPECT_EQ(screen.scrolling().position(), step.position) << step.focused;
+            EXPECT_EQ(screen.scrollBar()->sliderPosition(), step.position);
+            const QRect shown = fields[step.focused]->geometry();
+            EXPECT_GE(shown.top(), 0);
+            EXPECT_LT(shown.bottom(), 320);
+        }
+        screen.done(endcode::back);
+    });
+    EXPECT_EQ(endCode, endcode::back);
 }
 
 // Whatever moves the bar's box (a drag released past the end, the wheel, the context menu's
