@@ -48,4 +48,12 @@ void ChoiceEntry::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void drawChoiceStates(std::span<ChoiceEntry* const> entries, int selected) {
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (entries[index] != nullptr) {
+            entries[index]->drawState(static_cast<int>(index) == selected);
+        }
+    }
+}
+
 } // namespace velotrix

@@ -12,6 +12,8 @@
 #include "ui/StaticText.h"
 #include "ui/StyleCache.h"
 
+#include <span>
+
 namespace velotrix {
 
 class FocusFrame;
@@ -51,5 +53,8 @@ private:
     bool m_selected = false;
     bool m_pressed = false;
 };
+
+// Draws each entry of a screen's list (null entries skipped) as selected or not.
+void drawChoiceStates(std::span<ChoiceEntry* const> entries, int selected);
 
 } // namespace velotrix

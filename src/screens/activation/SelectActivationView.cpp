@@ -144,10 +144,7 @@ void SelectActivationView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (m_entries[0] != nullptr) {
-        const bool moved = event->key() == Qt::Key_Up     ? m_selection.moveUp()
-                           : event->key() == Qt::Key_Down ? m_selection.moveDown()
-                                                          : false;
-        if (moved) {
+        if (moveSelectionByKey(m_selection, event->key())) {
             drawSelection();
         }
     }
@@ -155,11 +152,7 @@ void SelectActivationView::keyPressEvent(QKeyEvent* event) {
 }
 
 void SelectActivationView::drawSelection() {
-    for (std::size_t index = 0; index < m_entries.size(); ++index) {
-        if (m_entries[index] != nullptr) {
-            m_entries[index]->drawState(static_cast<int>(index) == m_selection.selected());
-        }
-    }
+    drawChoiceStates(m_entries, m_selection.selected());
 }
 
 } // namespace velotrix

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "screens/ChoiceRows.h"
+#include "screens/ChoiceSelection.h"
 #include "screens/activation/ActivationChoice.h"
-#include "screens/activation/ChoiceSelection.h"
 #include "shell/ScreenBase.h"
 
 #include <array>

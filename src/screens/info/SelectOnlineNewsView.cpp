@@ -106,19 +106,14 @@ bool SelectOnlineNewsView::openEntry(int position) {
 }
 
 void SelectOnlineNewsView::keyPressEvent(QKeyEvent* event) {
-    const bool moved = event->key() == Qt::Key_Up     ? m_selection.moveUp()
-                       : event->key() == Qt::Key_Down ? m_selection.moveDown()
-                                                      : false;
-    if (moved) {
+    if (moveSelectionByKey(m_selection, event->key())) {
         drawSelection();
     }
     ScreenBase::keyPressEvent(event);
 }
 
 void SelectOnlineNewsView::drawSelection() {
-    for (std::size_t index = 0; index < m_rows.size(); ++index) {
-        m_rows[index]->drawState(static_cast<int>(index) == m_selection.selected());
-    }
+    drawChoiceStates(m_rows, m_selection.selected());
 }
 
 } // namespace velotrix

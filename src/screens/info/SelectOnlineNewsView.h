@@ -4,7 +4,7 @@
 #pragma once
 
 #include "screens/ChoiceRows.h"
-#include "screens/activation/ChoiceSelection.h"
+#include "screens/ChoiceSelection.h"
 #include "screens/info/NewsEntries.h"
 #include "shell/ScreenBase.h"
 

@@ -1,6 +1,7 @@
 #include "screens/online/SelectSynchronizeTimeView.h"
 
 #include "online/TimeSynchronization.h"
+#include "screens/ChoiceSelection.h"
 #include "screens/ControlPlacing.h"
 #include "screens/ResultView.h"
 #include "screens/online/OnlineScreens.h"
@@ -143,10 +144,7 @@ void SelectSynchronizeTimeView::handleCommand(int commandId) {
 }
 
 void SelectSynchronizeTimeView::keyPressEvent(QKeyEvent* event) {
-    const bool moved = event->key() == Qt::Key_Up     ? m_choice.moveUp()
-                       : event->key() == Qt::Key_Down ? m_choice.moveDown()
-                                                      : false;
-    if (moved) {
+    if (moveSelectionByKey(m_choice, event->key())) {
         showMode();
     }
     ScreenBase::keyPressEvent(event);

@@ -1,7 +1,7 @@
 // The decisions of the activation, news and provider information screens, without widgets.
 #include "custom/CustomizationDocument.h"
+#include "screens/ChoiceSelection.h"
 #include "screens/activation/ActivationChoice.h"
-#include "screens/activation/ChoiceSelection.h"
 #include "screens/activation/OfflineActivationForm.h"
 #include "screens/info/NewsEntries.h"
 #include "screens/info/ProviderInformation.h"

@@ -2,6 +2,8 @@
 // is selected, Down to the next unless the last is.
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 namespace velotrix {
 
 class ChoiceSelection {
@@ -38,5 +40,14 @@ private:
     int m_count;
     int m_selected = 0;
 };
+
+// The keys of every choice list: Up and Down move selection (anything with moveUp() and
+// moveDown()), other keys leave it. Whether it moved.
+template <typename Selection>
+constexpr bool moveSelectionByKey(Selection& selection, int key) {
+    return key == Qt::Key_Up     ? selection.moveUp()
+           : key == Qt::Key_Down ? selection.moveDown()
+                                 : false;
+}
 
 } // namespace velotrix
