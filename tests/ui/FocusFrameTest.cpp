@@ -57,6 +57,17 @@ TEST(FocusFrameColorTest, KeepsAColourThatStandsOutElseTakesBlackOrWhite) {
     }
 }
 
+// A picture of ratio 2 has twice the pixels of the area it stands for: the band is looked
+// for along the whole picture's edge, not along the top-left quarter's.
+TEST(FocusFrameColorTest, MapsTheAreaToThePicturesDevicePixels) {
+    QImage under = solidImage(QSize(40, 40), QColor(20, 20, 20));
+    QPainter(&under).fillRect(QRect(0, 0, 20, 20), paper);
+    under.setDevicePixelRatio(2.0);
+    // Along the edge of all 40 x 40 pixels most of the band is dark, so teal would not stand
+    // out; the top-left quarter alone is pale paper, where teal would.
+    EXPECT_EQ(focusFrameColor(teal, under, QRect(0, 0, 20, 20)), QColor(Qt::white));
+}
+
 // A control on a plain screen with a second field elsewhere that takes the focus away.
 struct ControlCase {
     const char* name;
