@@ -69,6 +69,12 @@ TokenService::TokenService(TokenDatabase& database, const MasterKey& key, const 
 }
 
 std::optional<provider::Secret> TokenService::openSecret(const TokenRow& token) {
+    if (m_cache != nullptr) {
+        if (std::optional<provider::Secret> kept =
+                m_cache->openedSecret(token.serial, token.sealedSecret)) {
+            return kept;
+        }
+    }
     std::optional<std::vector<uint8_t>> plain = m_key.open(token.sealedSecret, token.serial);
     if (!plain || plain->size() != 16) {
         m_error = "the secret of " + token.serial + " does not open with this master key";
@@ -77,6 +83,9 @@ std::optional<provider::Secret> TokenService::openSecret(const TokenRow& token) 
     provider::Secret secret{};
     std::copy(plain->begin(), plain->end(), secret.begin());
     OPENSSL_cleanse(plain->data(), plain->size());
+    if (m_cache != nullptr) {
+        m_cache->keepOpenedSecret(token.serial, token.sealedSecret, secret);
+    }
     return secret;
 }
 

@@ -292,7 +292,10 @@ TEST_P(ServeTest, TokenActivatedByVelotrixTokenIsAcceptedOnceWrongCodesLockIt) {
     EXPECT_EQ(answer["result"], "accepted") << first.body;
     EXPECT_EQ(answer["counter"], 1);
     EXPECT_EQ(answer["step"], 0);
-    EXPECT_EQ(resultOf(client.verify(m_apiKey, otpBody(serial, code))), "replay");
+    EXPECT_EQ(first.body, answer.dump()) << "the answer is the JSON library's own form";
+    Reply replay = client.verify(m_apiKey, otpBody(serial, code));
+    EXPECT_EQ(replay.body, nlohmann::json::parse(replay.body).dump());
+    EXPECT_EQ(resultOf(replay), "replay");
     const std::string wrong = code.substr(0, 5) + (code[5] == '9' ? '0' : char(code[5] + 1));
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(resultOf(client.verify(m_apiKey, otpBody(serial, wrong))), "no-match") << i;

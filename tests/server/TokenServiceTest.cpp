@@ -410,6 +410,33 @@ TEST_P(TokenServiceTest, RowsCachedByAProcessNeverChangeAnAnswer) {
     EXPECT_EQ(row.applications[0].counter, 15);
 }
 
+// The cache keeps a row's opened secret for the row's sealed text only: a different sealed
+// text is opened anew, and a kept secret is what the next verification uses.
+TEST_P(TokenServiceTest, OpenedSecretIsKeptForItsSealedTextOnly) {
+    Token token;
+    const std::string serial = enrolOffline(*m_service, token);
+    server::TokenRow row;
+    ASSERT_EQ(m_database->loadToken(serial, row), server::DbStatus::Ok);
+    server::TokenCache cache;
+    server::TokenService cached(*m_database, m_key, m_type);
+    cached.useTokenCache(cache);
+    ASSERT_EQ(cached.verify(serial, otp(generate(token, 1).response), "bank").verdict,
+              VerifyVerdict::Accepted);
+    std::optional<provider::Secret> kept = cache.openedSecret(serial, row.sealedSecret);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(cache.openedSecret(serial, row.sealedSecret + "00"));
+
+    const provider::Secret wrong{};
+    cache.keepOpenedSecret(serial, row.sealedSecret + "00", wrong);
+    EXPECT_EQ(cached.verify(serial, otp(generate(token, 1).response), "bank").verdict,
+              VerifyVerdict::Accepted)
+        << "a secret kept for another sealed text is not used";
+    cache.keepOpenedSecret(serial, row.sealedSecret, wrong);
+    EXPECT_EQ(cached.verify(serial, otp(generate(token, 1).response), "bank").verdict,
+              VerifyVerdict::NoMatch)
+        << "the kept secret is the one used";
+}
+
 // The failure that reaches the limit locks the token once, whichever batch it lands in and
 // whichever of several writers commits it.
 TEST_P(TokenServiceTest, CommitQueueLocksOnTheFailureThatReachesTheLimit) {

@@ -30,6 +30,16 @@ std::string bearerKey(const httplib::Request& req) {
                : std::string();
 }
 
+// The answer as the JSON library writes it (members in name order, no spaces), written
+// directly: every part is a number or one of the fixed verdict names, nothing to escape.
+std::string verifyAnswer(const server::VerifyOutcome& outcome, const std::string& reason) {
+    if (outcome.verdict == server::VerifyVerdict::Accepted) {
+        return "{\"counter\":" + std::to_string(outcome.counter) +
+               ",\"result\":\"accepted\",\"step\":" + std::to_string(outcome.step) + "}";
+    }
+    return "{\"reason\":\"" + reason + "\",\"result\":\"rejected\"}";
+}
+
 void verify(ServeContext& context, const httplib::Request& req, httplib::Response& res) {
     const auto started = std::chrono::steady_clock::now();
     const std::string key = bearerKey(req);
@@ -70,13 +80,7 @@ void verify(ServeContext& context, const httplib::Request& req, httplib::Respons
         jsonError(res, 503, "the token database is not available");
         return;
     }
-    nlohmann::json answer;
-    if (outcome.verdict == server::VerifyVerdict::Accepted) {
-        answer = {{"result", "accepted"}, {"counter", outcome.counter}, {"step", outcome.step}};
-    } else {
-        answer = {{"result", "rejected"}, {"reason", reason}};
-    }
-    res.set_content(answer.dump(), JSON);
+    res.set_content(verifyAnswer(outcome, reason), JSON);
 }
 
 Route routeOf(const std::string& path) {

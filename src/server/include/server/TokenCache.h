@@ -5,6 +5,7 @@
 // answer; it saves the read when this process was the row's last writer.
 #pragma once
 
+#include "provider/Types.h"
 #include "server/Records.h"
 
 #include <array>
@@ -24,13 +25,29 @@ public:
     void store(const TokenRow& row);
     void forget(const std::string& serial);
 
+    // The secret opened from the sealed text `sealed` of token `serial`, when it is kept.
+    std::optional<provider::Secret> openedSecret(const std::string& serial,
+                                                 const std::string& sealed);
+    void keepOpenedSecret(const std::string& serial, const std::string& sealed,
+                          const provider::Secret& secret);
+
+    ~TokenCache();
+    TokenCache(const TokenCache&) = delete;
+    TokenCache& operator=(const TokenCache&) = delete;
+
 private:
     // Requests of many threads at once: each part has its own lock.
     static constexpr size_t SHARDS = 16;
+    struct Opened {
+        std::string sealed;
+        provider::Secret secret{};
+    };
     struct Shard {
         std::mutex mutex;
         std::unordered_map<std::string, TokenRow> rows;
+        std::unordered_map<std::string, Opened> secrets;
     };
+    static void wipeSecrets(Shard& shard);
     Shard& shardOf(const std::string& serial);
 
     size_t m_maxPerShard;
