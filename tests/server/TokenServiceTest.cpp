@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace velotrix::test {
@@ -43,6 +44,29 @@ protected:
         ASSERT_TRUE(m_database);
         m_type = demoType();
         m_service = std::make_unique<server::TokenService>(*m_database, m_key, m_type);
+    }
+
+    // Runs body on count threads at once, each with its own connection and service (on queue
+    // when given), as the server's threads do; returns once all have ended.
+    void onOwnConnections(int count, server::CommitQueue* queue,
+                          const std::function<void(server::TokenService&, int)>& body) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < count; ++t) {
+            threads.emplace_back([&, t] {
+                std::string error;
+                std::unique_ptr<server::TokenDatabase> database =
+                    server::TokenDatabase::open(m_url, error);
+                ASSERT_TRUE(database) << error;
+                server::TokenService service(*database, m_key, m_type);
+                if (queue != nullptr) {
+                    service.useCommitQueue(*queue);
+                }
+                body(service, t);
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
     }
 
     std::string m_url;
@@ -289,24 +313,13 @@ TEST_P(TokenServiceTest, ConcurrentRequestsWithOneCodeAcceptItExactlyOnce) {
     constexpr int EACH = 5;
     std::atomic<int> accepted{0};
     std::atomic<int> replays{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < THREADS; ++t) {
-        threads.emplace_back([&] {
-            std::string error;
-            std::unique_ptr<server::TokenDatabase> database =
-                server::TokenDatabase::open(m_url, error);
-            ASSERT_TRUE(database) << error;
-            server::TokenService service(*database, m_key, m_type);
-            for (int i = 0; i < EACH; ++i) {
-                VerifyVerdict verdict = service.verify(serial, otp(code), "bank").verdict;
-                accepted += verdict == VerifyVerdict::Accepted;
-                replays += verdict == VerifyVerdict::Replay;
-            }
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    onOwnConnections(THREADS, nullptr, [&](server::TokenService& service, int /*thread*/) {
+        for (int i = 0; i < EACH; ++i) {
+            VerifyVerdict verdict = service.verify(serial, otp(code), "bank").verdict;
+            accepted += verdict == VerifyVerdict::Accepted;
+            replays += verdict == VerifyVerdict::Replay;
+        }
+    });
     EXPECT_EQ(accepted, 1);
     EXPECT_EQ(replays, THREADS * EACH - 1);
 }
@@ -329,27 +342,15 @@ TEST_P(TokenServiceTest, CommitQueueKeepsEachRequestsOutcome) {
     std::atomic<int> accepted{0};
     std::atomic<int> replays{0};
     std::atomic<int> misses{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < THREADS; ++t) {
-        threads.emplace_back([&, t] {
-            std::string error;
-            std::unique_ptr<server::TokenDatabase> database =
-                server::TokenDatabase::open(m_url, error);
-            ASSERT_TRUE(database) << error;
-            server::TokenService service(*database, m_key, m_type);
-            service.useCommitQueue(queue);
-            // Four threads a token; the last of each four sends a wrong code.
-            const size_t which = static_cast<size_t>(t / 4);
-            const std::string code = t % 4 == 3 ? std::string("000000") : codes[which];
-            VerifyVerdict verdict = service.verify(tokens[which].first, otp(code), "bank").verdict;
-            accepted += verdict == VerifyVerdict::Accepted;
-            replays += verdict == VerifyVerdict::Replay;
-            misses += verdict == VerifyVerdict::NoMatch;
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    onOwnConnections(THREADS, &queue, [&](server::TokenService& service, int t) {
+        // Four threads a token; the last of each four sends a wrong code.
+        const size_t which = static_cast<size_t>(t / 4);
+        const std::string code = t % 4 == 3 ? std::string("000000") : codes[which];
+        VerifyVerdict verdict = service.verify(tokens[which].first, otp(code), "bank").verdict;
+        accepted += verdict == VerifyVerdict::Accepted;
+        replays += verdict == VerifyVerdict::Replay;
+        misses += verdict == VerifyVerdict::NoMatch;
+    });
     EXPECT_EQ(accepted, 4) << "each token's code once";
     EXPECT_EQ(misses, 4);
     EXPECT_EQ(replays, THREADS - 8);
@@ -447,23 +448,11 @@ TEST_P(TokenServiceTest, CommitQueueLocksOnTheFailureThatReachesTheLimit) {
     const int attempts = m_type.failureLimit + 4;
     std::atomic<int> misses{0};
     std::atomic<int> locked{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < attempts; ++t) {
-        threads.emplace_back([&] {
-            std::string error;
-            std::unique_ptr<server::TokenDatabase> database =
-                server::TokenDatabase::open(m_url, error);
-            ASSERT_TRUE(database) << error;
-            server::TokenService service(*database, m_key, m_type);
-            service.useCommitQueue(queue);
-            VerifyVerdict verdict = service.verify(serial, otp("000000"), "bank").verdict;
-            misses += verdict == VerifyVerdict::NoMatch;
-            locked += verdict == VerifyVerdict::Locked;
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    onOwnConnections(attempts, &queue, [&](server::TokenService& service, int /*thread*/) {
+        VerifyVerdict verdict = service.verify(serial, otp("000000"), "bank").verdict;
+        misses += verdict == VerifyVerdict::NoMatch;
+        locked += verdict == VerifyVerdict::Locked;
+    });
     EXPECT_EQ(misses + locked, attempts);
     EXPECT_GE(misses, m_type.failureLimit);
     std::vector<server::AuditEntry> entries;
