@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -22,6 +22,20 @@ bool fail(QString* error, const char* step, int errorNumber) {
     if (error)
         *error = failure(step, errorNumber);
     return false;
+}
+
+// Six ASCII letters or digits, optionally followed by the kept-copy suffix: what a save
+// leaves behind when it is interrupted.
+bool isLeftoverSuffix(QStringView suffix) {
+    constexpr qsizetype randomLength = 6;
+    const QLatin1String kept(durableKeptSuffix);
+    if (suffix.size() == randomLength + kept.size() && suffix.endsWith(kept))
+        suffix.chop(kept.size());
+    if (suffix.size() != randomLength)
+        return false;
+    return std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+        return c.unicode() < 128 && std::isalnum(static_cast<unsigned char>(c.unicode()));
+    });
 }
 
 // A file system that cannot give a file a second name; saves then go without the copy.
@@ -158,15 +172,14 @@ bool replaceFileDurably(const QString& path, const QByteArray& bytes, QString* e
 int removeDurableLeftovers(const QString& path) {
     const QFileInfo info(path);
     const QString prefix = info.fileName() + QLatin1String(durableTemporaryInfix);
-    static const QRegularExpression suffix(
-        QStringLiteral("^[A-Za-z0-9]{6}(%1)?$").arg(QLatin1String(durableKeptSuffix)));
     QDir folder = info.absoluteDir();
     int removed = 0;
+    // Listed without a name filter and checked by hand: a filter or a pattern is compiled
+    // for each use, which costs every start more than comparing the folder's few names.
     const QStringList names =
-        folder.entryList({prefix + QStringLiteral("*")},
-                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names) {
-        if (!name.startsWith(prefix) || !suffix.match(name.mid(prefix.size())).hasMatch())
+        if (!name.startsWith(prefix) || !isLeftoverSuffix(QStringView(name).mid(prefix.size())))
             continue;
         if (folder.remove(name))
             ++removed;

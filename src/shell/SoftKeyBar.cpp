@@ -23,17 +23,20 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPushButton::paintEvent(event);
         QPainter painter(this);
-        QFont small = font();
-        // Smaller than the caption, whatever size the bar has.
-        small.setPixelSize(
-            std::max(std::min(height() / 3, QFontInfo(font()).pixelSize() * 4 / 5), 7));
-        painter.setFont(small);
+        // Smaller than the caption, whatever size the bar has. Drawn in the caption's own font
+        // scaled down: a font of another size needs a font engine of its own, set up at every
+        // start for two letters.
+        const int captionPixels = std::max(QFontInfo(font()).pixelSize(), 1);
+        const int keyPixels = std::max(std::min(height() / 3, captionPixels * 4 / 5), 7);
+        const qreal scale = static_cast<qreal>(keyPixels) / captionPixels;
         QColor colour = palette().color(QPalette::ButtonText);
         colour.setAlphaF(0.6F);
         painter.setPen(colour);
         const int margin = std::max(height() / 10, 2);
-        painter.drawText(rect().adjusted(margin + 2, margin, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                         m_keyName);
+        painter.translate(margin + 2, margin);
+        painter.scale(scale, scale);
+        painter.drawText(QRectF(0, 0, (width() - margin - 2) / scale, (height() - margin) / scale),
+                         Qt::AlignLeft | Qt::AlignTop, m_keyName);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/StyleCache.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace velotrix {
@@ -43,7 +44,16 @@ QColor toQColor(Rgb color) {
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
-QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight) {
+namespace {
+
+QString faceKey(const LabelStyle& style) {
+    return style.fontName.left(maxFontNameLength) + QLatin1Char('/') +
+           QLatin1Char(style.bold ? 'b' : '-') + QLatin1Char(style.italic ? 'i' : '-');
+}
+
+} // namespace
+
+QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight, FaceCellRatios* ratios) {
     QFont font(style.fontName.left(maxFontNameLength));
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
@@ -53,13 +63,26 @@ QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight) {
     if (cellHeight <= 0)
         return font;
     // The height names the whole cell (ascent plus descent), which is larger than the em size
-    // Qt takes, so the em size is scaled down by the face's own cell-to-em ratio.
-    font.setPixelSize(cellHeight);
-    const qreal cell = QFontMetricsF(font).height();
-    if (cell > 0) {
-        const auto emSize = static_cast<int>(std::floor(cellHeight * cellHeight / cell));
-        font.setPixelSize(emSize > 0 ? emSize : 1);
+    // Qt takes, so the em size is scaled down by the face's own cell-to-em ratio. Measuring
+    // takes a font engine of its own, so each face is measured once.
+    const QString face = faceKey(style);
+    const auto known = ratios ? ratios->constFind(face) : FaceCellRatios::const_iterator();
+    if (!ratios || known == ratios->constEnd()) {
+        font.setPixelSize(cellHeight);
+        const qreal cell = QFontMetricsF(font).height();
+        if (cell > 0) {
+            if (ratios)
+                ratios->insert(face, cell / cellHeight);
+            const auto emSize = static_cast<int>(std::floor(cellHeight * cellHeight / cell));
+            font.setPixelSize(emSize > 0 ? emSize : 1);
+        }
+        return font;
     }
+    // The small addition keeps a quotient that is a whole number in exact arithmetic whole.
+    int emSize = std::max(static_cast<int>(std::floor(cellHeight / *known + 1e-9)), 1);
+    font.setPixelSize(emSize);
+    while (emSize > 1 && QFontMetricsF(font).height() > cellHeight)
+        font.setPixelSize(--emSize);
     return font;
 }
 
@@ -95,7 +118,7 @@ void StyleCache::scaleFonts(int windowWidth) {
 const QFont& StyleCache::font(StyleSlot slot) const {
     const Slot& target = m_slots[index(slot)];
     if (!target.fontMade && target.style) {
-        target.font = makeSectionFont(*target.style, target.height);
+        target.font = makeSectionFont(*target.style, target.height, &m_ratios);
         target.fontMade = true;
     }
     return target.font;

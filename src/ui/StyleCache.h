@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -32,6 +33,10 @@ int32_t fontPixelHeight(int32_t size, int windowWidth);
 
 // Font face names are cut to this many characters.
 inline constexpr int maxFontNameLength = 31;
+
+// The cell-to-em ratio of each face (name, bold, italic) measured so far, so that a face is
+// measured once and not for every font made of it.
+using FaceCellRatios = QHash<QString, qreal>;
 
 class StyleCache {
 public:
@@ -75,6 +80,7 @@ private:
 
     const CustomCatalog& m_catalogue;
     std::array<Slot, styleSlotCount> m_slots;
+    mutable FaceCellRatios m_ratios;
     int m_width = 0;
     bool m_created = false;
 };
@@ -84,7 +90,11 @@ QColor toQColor(Rgb color);
 
 // The font of a style at a cell height (ascent plus descent) in pixels: weight 700 when bold,
 // 400 otherwise, italic and underline as the style says, sans-serif hint, the face name cut
-// to maxFontNameLength characters.
-QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight);
+// to maxFontNameLength characters. The em size is the largest whose cell fits: the face is
+// measured at the first cell height asked for (the ratio is kept in ratios when given), and a
+// later font of that face is made from the ratio, one pixel smaller when the rounding of its
+// own metrics would make its cell taller than cellHeight.
+QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight,
+                      FaceCellRatios* ratios = nullptr);
 
 } // namespace velotrix

@@ -149,6 +149,8 @@ TEST_F(DurableFileTest, OnlyTheWritersOwnLeftoversAreRemoved) {
                              QStringLiteral("BANK1.conf.save-AbC12"),
                              QStringLiteral("BANK1.conf.save-AbC1234"),
                              QStringLiteral("BANK1.conf.save-AbC_23"),
+                             QStringLiteral("BANK1.conf.save-AbC12\u00E9"),
+                             QStringLiteral("BANK1.conf.save-AbC123-old-old"),
                              QStringLiteral("BANK1.conf.save-AbC123-new"),
                              QStringLiteral("BANK2.conf.save-AbC123"),
                              QStringLiteral("xBANK1.conf.save-AbC123")};

@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -97,6 +98,28 @@ TEST(StyleCacheTest, TheHeightIsTheCellHeightOfTheFont) {
         EXPECT_LE(cell, cache.height(slot));
         EXPECT_GE(cell, cache.height(slot) - 2);
         EXPECT_LT(cache.font(slot).pixelSize(), cache.height(slot));
+    }
+}
+
+// A face is measured once; a font made later from its ratio is the largest whose cell fits,
+// as one measured at its own height would be, within the pixel the rounding may take.
+TEST(StyleCacheTest, FontsFromAKnownFaceRatioFitTheirCell) {
+    CustomCatalog catalogue;
+    for (const bool bold : {false, true}) {
+        LabelStyle style = sectionStyle(catalogue, "DefaultSectionLabel");
+        style.bold = bold;
+        FaceCellRatios ratios;
+        makeSectionFont(style, 44, &ratios);
+        ASSERT_EQ(ratios.size(), 1);
+        for (int32_t height = 6; height <= 120; ++height) {
+            const QFont fromRatio = makeSectionFont(style, height, &ratios);
+            const QFont measured = makeSectionFont(style, height);
+            const QFontMetrics metrics(fromRatio);
+            EXPECT_LE(metrics.ascent() + metrics.descent(), height) << height;
+            EXPECT_GE(metrics.ascent() + metrics.descent(), height - 2) << height;
+            EXPECT_LE(std::abs(fromRatio.pixelSize() - measured.pixelSize()), 1) << height;
+        }
+        EXPECT_EQ(ratios.size(), 1);
     }
 }
 
