@@ -11,9 +11,11 @@
 #include "shell/Application.h"
 #include "shell/ClientSize.h"
 #include "shell/ScreenBase.h"
+#include "ui/KeptPictures.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWidget>
 #include <cstdio>
 #include <string>
@@ -75,6 +77,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velotrix: %s\n", directory.error.toLocal8Bit().constData());
         return exitUnavailable;
     }
+    // The built-in pictures as rendered by the start before, in the user's cache.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        keepRenderedPicturesIn(cache + QStringLiteral("/velotrix/pictures"));
     DesktopLinkOpener opener;
     SystemClipboard clipboard;
     ApplicationOptions options{

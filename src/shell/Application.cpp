@@ -1,7 +1,7 @@
 #include "shell/Application.h"
 
 #include "platform/SettingsFile.h"
-#include "ui/BuiltinPictures.h"
+#include "ui/KeptPictures.h"
 
 #include <QFile>
 #include <utility>
@@ -13,8 +13,8 @@ Application::Application(ApplicationOptions options, Clipboard& clipboard, LinkO
       m_styles(m_document.catalog),
       m_store(std::make_unique<TokenStore>(QString(), m_options.storeDirectory)),
       m_operations(std::make_unique<TokenOperations>(*m_store)),
-      m_environment{m_document.catalog,   m_styles,       m_options.directory,
-                    m_options.clientSize, builtinPicture, &m_pictures} {}
+      m_environment{m_document.catalog,   m_styles,           m_options.directory,
+                    m_options.clientSize, keptBuiltinPicture, &m_pictures} {}
 
 Application::~Application() = default;
 

@@ -1,5 +1,6 @@
 #include "ui/BuiltinPictures.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
@@ -96,6 +97,15 @@ QSize naturalSize(const BuiltinPicture& picture) {
 }
 
 } // namespace
+
+QByteArray builtinPictureArtwork(int number) {
+    const BuiltinPicture* picture = findPicture(number);
+    if (!picture) {
+        return {};
+    }
+    QFile artwork(QStringLiteral(":/pictures/") + QString::fromLatin1(picture->resource));
+    return artwork.open(QIODevice::ReadOnly) ? artwork.readAll() : QByteArray();
+}
 
 QSize builtinPictureSize(int number) {
     const BuiltinPicture* picture = findPicture(number);

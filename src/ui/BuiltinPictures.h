@@ -4,6 +4,7 @@
 // at, so that it stays sharp on any display.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 
@@ -14,6 +15,9 @@ namespace velotrix {
 // background (300 x 300), 182 to 199 the fallback icons (59 x 59) and 200 the application
 // icon of title bars (28 x 28).
 QSize builtinPictureSize(int number);
+
+// The SVG source of built-in picture number; empty when there is no such picture.
+QByteArray builtinPictureArtwork(int number);
 
 // Built-in picture number at exactly builtinPictureSize(number); a null image when there is no
 // such picture. The window icons 128 and 177 are Format_ARGB32 on a transparent background.

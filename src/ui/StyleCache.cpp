@@ -53,6 +53,16 @@ QString faceKey(const LabelStyle& style) {
 
 } // namespace
 
+namespace {
+
+// The em size whose cell is cellHeight at ratio; the small addition keeps a quotient that is
+// a whole number in exact arithmetic whole.
+int emSizeFor(int32_t cellHeight, qreal ratio) {
+    return std::max(static_cast<int>(std::floor(cellHeight / ratio + 1e-9)), 1);
+}
+
+} // namespace
+
 QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight, FaceCellRatios* ratios) {
     QFont font(style.fontName.left(maxFontNameLength));
     font.setStyleHint(QFont::SansSerif);
@@ -63,26 +73,35 @@ QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight, FaceCellRatio
     if (cellHeight <= 0)
         return font;
     // The height names the whole cell (ascent plus descent), which is larger than the em size
-    // Qt takes, so the em size is scaled down by the face's own cell-to-em ratio. Measuring
-    // takes a font engine of its own, so each face is measured once.
-    const QString face = faceKey(style);
-    const auto known = ratios ? ratios->constFind(face) : FaceCellRatios::const_iterator();
-    if (!ratios || known == ratios->constEnd()) {
-        font.setPixelSize(cellHeight);
+    // Qt takes, so the em size is scaled down by the face's own cell-to-em ratio. Every font
+    // size costs a font engine, so the ratio is measured on the engines the fonts draw with: a
+    // face seen before starts from its ratio, a new one from a typical ratio, which is then
+    // corrected once by the face's own.
+    FaceCellRatios own;
+    FaceCellRatio& face = (ratios ? *ratios : own)[faceKey(style)];
+    const bool newFace = face.measuredAt == 0;
+    // The cell at emSize, kept as the face's ratio when measured at its largest size yet (the
+    // one that rounds least); 0 when the font system gives no metrics.
+    const auto measure = [&](int emSize) {
+        font.setPixelSize(emSize);
         const qreal cell = QFontMetricsF(font).height();
-        if (cell > 0) {
-            if (ratios)
-                ratios->insert(face, cell / cellHeight);
-            const auto emSize = static_cast<int>(std::floor(cellHeight * cellHeight / cell));
-            font.setPixelSize(emSize > 0 ? emSize : 1);
-        }
+        if (cell > 0 && emSize > face.measuredAt)
+            face = {cell / emSize, emSize};
+        return cell;
+    };
+    int emSize = emSizeFor(cellHeight, newFace ? typicalCellRatio : face.ratio);
+    qreal cell = measure(emSize);
+    if (cell <= 0) {
+        font.setPixelSize(cellHeight);
         return font;
     }
-    // The small addition keeps a quotient that is a whole number in exact arithmetic whole.
-    int emSize = std::max(static_cast<int>(std::floor(cellHeight / *known + 1e-9)), 1);
-    font.setPixelSize(emSize);
-    while (emSize > 1 && QFontMetricsF(font).height() > cellHeight)
-        font.setPixelSize(--emSize);
+    if (newFace && emSizeFor(cellHeight, face.ratio) != emSize) {
+        emSize = emSizeFor(cellHeight, face.ratio);
+        cell = measure(emSize);
+    }
+    // Rounding at this size may make the cell a pixel taller than the ratio says.
+    while (cell > cellHeight && emSize > 1)
+        cell = measure(--emSize);
     return font;
 }
 

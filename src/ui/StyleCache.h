@@ -34,9 +34,17 @@ int32_t fontPixelHeight(int32_t size, int windowWidth);
 // Font face names are cut to this many characters.
 inline constexpr int maxFontNameLength = 31;
 
-// The cell-to-em ratio of each face (name, bold, italic) measured so far, so that a face is
-// measured once and not for every font made of it.
-using FaceCellRatios = QHash<QString, qreal>;
+// The cell-to-em ratio of a face (ascent plus descent over the em size), measured at the
+// largest em size measured so far; measuredAt 0: not measured yet.
+struct FaceCellRatio {
+    qreal ratio = 0;
+    int measuredAt = 0;
+};
+// The ratios of the faces (name, bold, italic) measured so far.
+using FaceCellRatios = QHash<QString, FaceCellRatio>;
+// The ratio a face not measured yet is first tried at: that of Arial and its metric-compatible
+// stand-ins (ascent plus descent 1854 + 434 units of 2048), the face of the built-in styles.
+inline constexpr qreal typicalCellRatio = 2288.0 / 2048.0;
 
 class StyleCache {
 public:
@@ -90,10 +98,9 @@ QColor toQColor(Rgb color);
 
 // The font of a style at a cell height (ascent plus descent) in pixels: weight 700 when bold,
 // 400 otherwise, italic and underline as the style says, sans-serif hint, the face name cut
-// to maxFontNameLength characters. The em size is the largest whose cell fits: the face is
-// measured at the first cell height asked for (the ratio is kept in ratios when given), and a
-// later font of that face is made from the ratio, one pixel smaller when the rounding of its
-// own metrics would make its cell taller than cellHeight.
+// to maxFontNameLength characters. The em size is cellHeight over the face's cell-to-em
+// ratio (from ratios when the face was measured before, which then keeps its new measures),
+// smaller when the rounding of its own metrics would make its cell taller than cellHeight.
 QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight,
                       FaceCellRatios* ratios = nullptr);
 
