@@ -9,10 +9,14 @@ its start-up shows (the start-up screen itself does not count). Each case is an 
 directory with its token store in APP_DIR/config: one with an activated token ends at the
 applications menu, one without a token at the activation choice. They run on whatever
 display the environment names (run.sh gives them a virtual X server, then the offscreen
-platform).
+platform). The application keeps the built-in pictures it renders in its cache folder
+(APP_DIR/cache here), so every start but the first reads them back: each case is measured so
+(warm) and also with that folder emptied before every run (cold, the first start after an
+installation or an update of the artwork).
 
 Every program is run RUNS times in alternation (after one warm-up run each); the medians are
-compared with the target: at most 1.2 times the bare program on both figures. --baseline
+compared with the target: at most 1.2 times the bare program on both figures, for the warm
+starts. --baseline
 adds another build of the application (for example the one before a change) to the same
 alternation, so that both are compared in one run.
 
@@ -21,6 +25,7 @@ usage: run_startup_bench.py --velotrix PATH --bare PATH [--baseline PATH] [--run
 """
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -29,7 +34,9 @@ import time
 TARGET_RATIO = 1.2
 
 
-def run_once(command, env):
+def run_once(command, env, empty=None):
+    if empty:
+        shutil.rmtree(empty, ignore_errors=True)
     start = time.perf_counter()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
@@ -51,7 +58,7 @@ def main():
     options = parser.parse_args()
 
     base_env = dict(os.environ, VELOTRIX_EXIT_AFTER_FIRST_PAINT="1")
-    programs = {"bare": ([options.bare], base_env)}
+    programs = {"bare": ([options.bare], base_env, None)}
     builds = {"velotrix": options.velotrix}
     if options.baseline:
         builds["baseline"] = options.baseline
@@ -61,16 +68,20 @@ def main():
         if not name or not app_dir:
             sys.exit(f"a case is NAME=APP_DIR, not {case}")
         cases.append(name)
-        env = dict(base_env, XDG_CONFIG_HOME=os.path.join(app_dir, "config"))
         for build, path in builds.items():
-            programs[f"{build}_{name}"] = ([path, "--app-dir", app_dir], env)
+            for start in ("", "_cold"):
+                cache = os.path.join(app_dir, "cache" + start)
+                env = dict(base_env, XDG_CONFIG_HOME=os.path.join(app_dir, "config"),
+                           XDG_CACHE_HOME=cache)
+                programs[f"{build}_{name}{start}"] = ([path, "--app-dir", app_dir], env,
+                                                      cache if start else None)
 
-    for command, env in programs.values():
+    for command, env, *_ in programs.values():
         run_once(command, env)  # warm the caches
     samples = {name: [] for name in programs}
     for _ in range(options.runs):
-        for name, (command, env) in programs.items():
-            samples[name].append(run_once(command, env))
+        for name, (command, env, *empty) in programs.items():
+            samples[name].append(run_once(command, env, *empty))
 
     medians = {}
     for name, values in samples.items():
@@ -82,13 +93,15 @@ def main():
     within = True
     for build in builds:
         for case in cases:
-            time_ms, memory = medians[f"{build}_{case}"]
-            time_ratio = time_ms / bare_time
-            memory_ratio = memory / bare_memory
-            print(f"{build}_{case}_time_ratio={time_ratio:.2f}")
-            print(f"{build}_{case}_memory_ratio={memory_ratio:.2f}")
-            if build == "velotrix":
-                within = within and time_ratio <= TARGET_RATIO and memory_ratio <= TARGET_RATIO
+            for start in ("", "_cold"):
+                time_ms, memory = medians[f"{build}_{case}{start}"]
+                time_ratio = time_ms / bare_time
+                memory_ratio = memory / bare_memory
+                print(f"{build}_{case}{start}_time_ratio={time_ratio:.2f}")
+                print(f"{build}_{case}{start}_memory_ratio={memory_ratio:.2f}")
+                if build == "velotrix" and not start:
+                    within = (within and time_ratio <= TARGET_RATIO and
+                              memory_ratio <= TARGET_RATIO)
     print(f"target={'met' if within else 'missed'} (at most {TARGET_RATIO}x on both)")
     return 0 if within else 1
 
