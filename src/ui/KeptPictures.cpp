@@ -3,12 +3,13 @@
 #include "platform/PrivateFiles.h"
 #include "ui/BuiltinPictures.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -17,8 +18,33 @@ namespace velotrix {
 namespace {
 
 constexpr char magic[8] = {'V', 'L', 'X', 'P', 'I', 'C', '0', '1'};
-constexpr qint64 headerSize = sizeof(magic) + 3 * sizeof(quint32);
+constexpr qint64 checksumOffset = sizeof(magic) + 3 * sizeof(quint32);
+constexpr qint64 headerSize = checksumOffset + sizeof(quint64);
 constexpr int bytesPerPixel = 4;
+
+// A digest of the pixel rows, so that a file the system lost part of after a crash (files are
+// written without waiting for the disk) is rendered again. Four independent lanes keep it
+// quick; it is no defence against a deliberate change, which the user's own cache needs none
+// of.
+quint64 pixelChecksum(const QImage& image) {
+    constexpr quint64 prime = 0x100000001b3ULL;
+    std::array<quint64, 4> lanes{0xcbf29ce484222325ULL, 1, 2, 3};
+    const qint64 rowBytes = static_cast<qint64>(image.width()) * bytesPerPixel;
+    for (int row = 0; row < image.height(); ++row) {
+        const uchar* bytes = image.constScanLine(row);
+        qint64 at = 0;
+        for (; at + 32 <= rowBytes; at += 32) {
+            for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+                quint64 word = 0;
+                std::memcpy(&word, bytes + at + 8 * static_cast<qint64>(lane), sizeof(word));
+                lanes[lane] = (lanes[lane] ^ word) * prime;
+            }
+        }
+        for (; at < rowBytes; ++at)
+            lanes[0] = (lanes[0] ^ bytes[at]) * prime;
+    }
+    return ((lanes[0] * prime ^ lanes[1]) * prime ^ lanes[2]) * prime ^ lanes[3];
+}
 
 bool isKeptFormat(QImage::Format format) {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
@@ -76,8 +102,13 @@ bool writeKeptPicture(const QString& path, const QImage& image) {
     qToLittleEndian<quint32>(static_cast<quint32>(image.width()), header.data() + 8);
     qToLittleEndian<quint32>(static_cast<quint32>(image.height()), header.data() + 12);
     qToLittleEndian<quint32>(static_cast<quint32>(image.format()), header.data() + 16);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    qToLittleEndian<quint64>(pixelChecksum(image), header.data() + checksumOffset);
+    // Written beside its place and renamed into it, so that a reader never sees half a file;
+    // not synced, as a lost file is only rendered again.
+    const QString partial =
+        path + QStringLiteral(".partial-%1").arg(QCoreApplication::applicationPid());
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     bool written = file.write(header.data(), headerSize) == headerSize;
     const qint64 rowBytes = static_cast<qint64>(image.width()) * bytesPerPixel;
@@ -85,11 +116,13 @@ bool writeKeptPicture(const QString& path, const QImage& image) {
         written = file.write(reinterpret_cast<const char*>(image.constScanLine(row)), rowBytes) ==
                   rowBytes;
     }
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    file.close();
+    written =
+        written && file.error() == QFileDevice::NoError &&
+        ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!written)
+        QFile::remove(partial);
+    return written;
 }
 
 std::optional<QImage> readKeptPicture(const QString& path, QSize expected) {
@@ -115,7 +148,8 @@ std::optional<QImage> readKeptPicture(const QString& path, QSize expected) {
     if (image.isNull() || image.bytesPerLine() != rowBytes)
         return std::nullopt;
     if (file.read(reinterpret_cast<char*>(image.bits()), rowBytes * expected.height()) !=
-        rowBytes * expected.height())
+            rowBytes * expected.height() ||
+        pixelChecksum(image) != qFromLittleEndian<quint64>(header.data() + checksumOffset))
         return std::nullopt;
     return image;
 }

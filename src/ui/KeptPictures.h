@@ -25,11 +25,11 @@ void keepRenderedPicturesIn(const QString& folder);
 // writing one removes the picture's files of other sizes or artwork.
 QImage keptBuiltinPicture(int number, QSize pixelSize);
 
-// The file of an image: a header (magic, width, height, format) and the pixel rows. Written
-// whole or not at all; true when it was.
+// The file of an image: a header (magic, width, height, format, a checksum of the pixels)
+// and the pixel rows, written under another name and renamed into place; true when it was.
 bool writeKeptPicture(const QString& path, const QImage& image);
-// The image of a file written by writeKeptPicture, when it has exactly the size expected and
-// a 32-bit format; nothing otherwise.
+// The image of a file written by writeKeptPicture, when it has exactly the size expected, a
+// 32-bit format and the pixels its checksum says; nothing otherwise.
 std::optional<QImage> readKeptPicture(const QString& path, QSize expected);
 
 } // namespace velotrix

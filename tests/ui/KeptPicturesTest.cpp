@@ -66,6 +66,8 @@ TEST_F(KeptPicturesTest, ADamagedFileIsNotRead) {
     };
     const Damage damages[] = {
         {"cut short", [](QByteArray& bytes) { bytes.chop(1); }},
+        {"a pixel changed", [](QByteArray& bytes) { bytes[bytes.size() - 2] ^= 1; }},
+        {"rows lost to zeros", [](QByteArray& bytes) { bytes.replace(28, 40, QByteArray(40, 0)); }},
         {"one byte more", [](QByteArray& bytes) { bytes.append('\0'); }},
         {"other magic", [](QByteArray& bytes) { bytes[3] = 'Q'; }},
         {"other width",
