@@ -9,10 +9,11 @@ its start-up shows (the start-up screen itself does not count). Each case is an 
 directory with its token store in APP_DIR/config: one with an activated token ends at the
 applications menu, one without a token at the activation choice. They run on whatever
 display the environment names (run.sh gives them a virtual X server, then the offscreen
-platform). The application keeps the built-in pictures it renders in its cache folder
-(APP_DIR/cache here), so every start but the first reads them back: each case is measured so
-(warm) and also with that folder emptied before every run (cold, the first start after an
-installation or an update of the artwork).
+platform). The application keeps the built-in pictures it renders in the user's cache
+folder, so every start but the first reads them back: each case is measured so (warm) and
+also with its pictures removed before every run (cold, the first start after an installation
+or an update of the artwork). Every program gets a cache folder of its own in which
+fontconfig's folder is the user's, so that all of them find the same font caches.
 
 Every program is run RUNS times in alternation (after one warm-up run each); the medians are
 compared with the target: at most 1.2 times the bare program on both figures, for the warm
@@ -29,9 +30,22 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 TARGET_RATIO = 1.2
+CACHES = tempfile.mkdtemp(prefix="startup-bench-caches-")
+
+
+def cache_folder(name):
+    """A cache folder for one program that shares the user's fontconfig caches."""
+    user_cache = os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache")
+    folder = os.path.join(CACHES, name)
+    os.makedirs(folder, exist_ok=True)
+    fontconfig = os.path.join(user_cache, "fontconfig")
+    if os.path.isdir(fontconfig):
+        os.symlink(fontconfig, os.path.join(folder, "fontconfig"))
+    return folder
 
 
 def run_once(command, env, empty=None):
@@ -58,7 +72,8 @@ def main():
     options = parser.parse_args()
 
     base_env = dict(os.environ, VELOTRIX_EXIT_AFTER_FIRST_PAINT="1")
-    programs = {"bare": ([options.bare], base_env, None)}
+    programs = {"bare": ([options.bare], dict(base_env, XDG_CACHE_HOME=cache_folder("bare")),
+                         None)}
     builds = {"velotrix": options.velotrix}
     if options.baseline:
         builds["baseline"] = options.baseline
@@ -70,11 +85,12 @@ def main():
         cases.append(name)
         for build, path in builds.items():
             for start in ("", "_cold"):
-                cache = os.path.join(app_dir, "cache" + start)
+                cache = cache_folder(f"{build}_{name}{start}")
                 env = dict(base_env, XDG_CONFIG_HOME=os.path.join(app_dir, "config"),
                            XDG_CACHE_HOME=cache)
-                programs[f"{build}_{name}{start}"] = ([path, "--app-dir", app_dir], env,
-                                                      cache if start else None)
+                programs[f"{build}_{name}{start}"] = (
+                    [path, "--app-dir", app_dir], env,
+                    os.path.join(cache, "velotrix") if start else None)
 
     for command, env, *_ in programs.values():
         run_once(command, env)  # warm the caches
@@ -103,6 +119,7 @@ def main():
                     within = (within and time_ratio <= TARGET_RATIO and
                               memory_ratio <= TARGET_RATIO)
     print(f"target={'met' if within else 'missed'} (at most {TARGET_RATIO}x on both)")
+    shutil.rmtree(CACHES, ignore_errors=True)
     return 0 if within else 1
 
 
