@@ -1,7 +1,7 @@
 // Feeds random bytes to the verification request's body reader. Besides memory errors it
 // traps when a body it accepts breaks the bounds the verifier relies on, when a refusal has
 // no message for the client, or when the accepted body, written back as JSON, reads
-// differently.
+// differently, or when the plain reader accepts a body the JSON library reads otherwise.
 #include "server/VerifyBody.h"
 
 #include <cstddef>
@@ -12,6 +12,8 @@
 namespace {
 
 using velotrix::server::parseVerifyBody;
+using velotrix::server::readPlainVerifyBody;
+using velotrix::server::readVerifyBodyDocument;
 using velotrix::server::VerifyBody;
 
 void check(bool holds) {
@@ -42,6 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     checkBounds(*body);
+    if (readPlainVerifyBody(text)) {
+        std::string documentError;
+        const std::optional<VerifyBody> document = readVerifyBodyDocument(text, documentError);
+        check(document.has_value());
+        check(document->serial == body->serial && document->code == body->code &&
+              document->application == body->application && document->fields == body->fields);
+    }
 
     nlohmann::json again = {
         {"serial", body->serial}, {"application", body->application}, {"code", body->code}};
