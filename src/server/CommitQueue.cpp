@@ -5,9 +5,12 @@
 namespace velotrix::server {
 
 CommitQueue::CommitQueue(Opener open, size_t writers, size_t maxBatch)
-    : m_open(std::move(open)), m_maxBatch(maxBatch) {
+    : m_open(std::move(open)), m_maxBatch(std::max<size_t>(maxBatch, 1)) {
     for (size_t i = 0; i < std::max<size_t>(writers, 1); ++i) {
-        m_threads.emplace_back([this] { run(); });
+        m_writers.push_back(std::make_unique<Writer>());
+    }
+    for (const std::unique_ptr<Writer>& writer : m_writers) {
+        writer->thread = std::thread([this, &writer = *writer] { run(writer); });
     }
 }
 
@@ -16,9 +19,9 @@ CommitQueue::~CommitQueue() {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_queued.notify_all();
-    for (std::thread& thread : m_threads) {
-        thread.join();
+    for (const std::unique_ptr<Writer>& writer : m_writers) {
+        writer->wake.notify_one();
+        writer->thread.join();
     }
 }
 
@@ -28,18 +31,94 @@ std::string CommitQueue::error() const {
 }
 
 DbStatus CommitQueue::submit(Write& write) {
-    bool wake = false;
+    Writer* idle = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        m_pending.push_back(&write);
-        wake = m_idleWriters > 0; // a busy writer takes the write with its next batch
+        auto found = std::find_if(m_writers.begin(), m_writers.end(),
+                                  [](const std::unique_ptr<Writer>& each) { return !each->busy; });
+        if (found == m_writers.end()) {
+            m_pending.push_back(&write);
+        } else {
+            idle = found->get();
+            idle->busy = true;
+        }
     }
-    if (wake) {
-        m_queued.notify_one();
+    if (idle == nullptr) {
+        std::unique_lock lock(write.mutex);
+        write.committed.wait(lock, [&write] { return write.done; });
+        return write.status;
     }
-    std::unique_lock lock(write.mutex);
-    write.committed.wait(lock, [&write] { return write.done; });
+    // Nothing is queued while a writer is idle: this write is a batch of its own.
+    commitBatch(*idle, {&write});
+    std::lock_guard lock(m_mutex);
+    release(*idle);
     return write.status;
+}
+
+CommitQueue::Batch CommitQueue::takeBatch() {
+    Batch batch;
+    while (!m_pending.empty() && batch.size() < m_maxBatch) {
+        batch.push_back(m_pending.front());
+        m_pending.pop_front();
+    }
+    return batch;
+}
+
+void CommitQueue::release(Writer& writer) {
+    if (m_pending.empty()) {
+        writer.busy = false;
+        return;
+    }
+    writer.takeOver = true; // stays busy: its thread commits what queued up
+    writer.wake.notify_one();
+}
+
+void CommitQueue::run(Writer& writer) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        writer.wake.wait(lock, [this, &writer] { return writer.takeOver || m_stopping; });
+        if (!writer.takeOver) {
+            return; // stopping, nothing left
+        }
+        writer.takeOver = false;
+        while (!m_pending.empty()) {
+            Batch batch = takeBatch();
+            lock.unlock();
+            commitBatch(writer, batch);
+            wakeAll(batch);
+            lock.lock();
+        }
+        writer.busy = false;
+    }
+}
+
+void CommitQueue::wakeAll(const Batch& batch) {
+    for (Write* write : batch) {
+        // Under the write's lock: its request may end the moment the lock is free.
+        std::lock_guard done(write->mutex);
+        write->done = true;
+        write->committed.notify_one();
+    }
+}
+
+void CommitQueue::commitBatch(Writer& writer, const Batch& batch) {
+    std::string error;
+    if (!writer.database) {
+        writer.database = m_open(error);
+    }
+    std::vector<BatchWrite*> writes(batch.begin(), batch.end());
+    std::stable_sort(writes.begin(), writes.end(),
+                     [](const BatchWrite* a, const BatchWrite* b) { return a->key() < b->key(); });
+    if (writer.database && writer.database->writeBatch(writes)) {
+        return;
+    }
+    error = writer.database ? writer.database->error() : error;
+    writer.database.reset(); // a broken connection is made anew for the next batch
+    for (Write* write : batch) {
+        write->status = DbStatus::Failed;
+    }
+    std::lock_guard lock(m_mutex);
+    m_error = error;
 }
 
 DbStatus CommitQueue::compareAndSet(const TokenRow& next, int64_t expected,
@@ -69,53 +148,6 @@ DbStatus CommitQueue::appendAudit(const AuditEntry& audit) {
     write.kind = BatchWrite::Audit;
     write.audit = &audit;
     return submit(write);
-}
-
-void CommitQueue::run() {
-    std::unique_ptr<TokenDatabase> writer;
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        ++m_idleWriters;
-        m_queued.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
-        --m_idleWriters;
-        if (m_pending.empty()) {
-            return; // stopping, nothing left
-        }
-        std::deque<Write*> batch;
-        while (!m_pending.empty() && batch.size() < m_maxBatch) {
-            batch.push_back(m_pending.front());
-            m_pending.pop_front();
-        }
-        lock.unlock();
-        commitBatch(writer, batch);
-        for (Write* write : batch) {
-            // Under the write's lock: its request may end the moment the lock is free.
-            std::lock_guard done(write->mutex);
-            write->done = true;
-            write->committed.notify_one();
-        }
-        lock.lock();
-    }
-}
-
-void CommitQueue::commitBatch(std::unique_ptr<TokenDatabase>& writer, std::deque<Write*>& batch) {
-    std::string error;
-    if (!writer) {
-        writer = m_open(error);
-    }
-    std::vector<BatchWrite*> writes(batch.begin(), batch.end());
-    std::stable_sort(writes.begin(), writes.end(),
-                     [](const BatchWrite* a, const BatchWrite* b) { return a->key() < b->key(); });
-    if (writer && writer->writeBatch(writes)) {
-        return;
-    }
-    error = writer ? writer->error() : error;
-    writer.reset(); // a broken connection is made anew for the next batch
-    for (Write* write : batch) {
-        write->status = DbStatus::Failed;
-    }
-    std::lock_guard lock(m_mutex);
-    m_error = error;
 }
 
 } // namespace velotrix::server

@@ -467,6 +467,40 @@ TEST_P(TokenServiceTest, CommitQueueLocksOnTheFailureThatReachesTheLimit) {
     EXPECT_TRUE(row.locked);
 }
 
+// The first commit finds the database unreachable: the writes of that batch fail, and only
+// those, and every later batch (a request's own or one the writer thread takes from the
+// queue) commits on a connection made anew. What is reported committed is in the database.
+TEST_P(TokenServiceTest, CommitQueueFailsOnlyTheBatchThatCouldNotCommit) {
+    std::atomic<int> opened{0};
+    server::CommitQueue queue(
+        [this, &opened](std::string& error) -> std::unique_ptr<server::TokenDatabase> {
+            if (opened++ == 0) {
+                error = "the database is down";
+                return nullptr;
+            }
+            return server::TokenDatabase::open(m_url, error);
+        },
+        1, 4);
+    const long long auditBefore = m_database->auditCount();
+    constexpr int THREADS = 24;
+    std::atomic<int> committed{0};
+    std::atomic<int> failed{0};
+    onOwnConnections(THREADS, &queue, [&](server::TokenService&, int t) {
+        const server::AuditEntry audit{
+            now(), "VLX" + std::to_string(t), "verify", "rejected", "no-match", "bank"};
+        const server::DbStatus status = queue.appendAudit(audit);
+        committed += status == server::DbStatus::Ok;
+        failed += status == server::DbStatus::Failed;
+    });
+    EXPECT_EQ(committed + failed, THREADS);
+    EXPECT_GE(failed, 1);
+    EXPECT_LE(failed, 4) << "one batch failed, no more";
+    EXPECT_EQ(m_database->auditCount(), auditBefore + committed);
+    EXPECT_EQ(queue.error(), "the database is down");
+    EXPECT_EQ(queue.appendAudit({now(), "VLX", "verify", "rejected", "no-match", "bank"}),
+              server::DbStatus::Ok);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TokenServiceTest,
                          ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
 

@@ -1,11 +1,16 @@
 // Group commit for a serving process: the writes of concurrent verifications (the
-// compare-and-set of an accepted code, a counted failure, an audit entry) go to one writer
-// connection, which commits whatever has queued up in one transaction and then wakes every
-// waiting request with its own outcome. A request is answered only after the commit that
-// holds its write, so durability is unchanged, while the disk flushes once per batch instead
-// of once per request; on PostgreSQL the whole transaction is also one round trip. Rows are
-// written in serial-number order, so batches of several
-// processes on one PostgreSQL database take their row locks in one order and never deadlock.
+// compare-and-set of an accepted code, a counted failure, an audit entry) are committed
+// together, one transaction a batch, on a few writer connections. A request that finds a
+// writer connection idle commits its write itself, on its own thread, without waking anyone
+// or being woken; the writes that queue up while every connection is busy are taken, when a
+// commit ends, by that connection's own thread, which goes on committing batches until the
+// queue is empty and leaves the connection idle again. So a quiet server pays no thread
+// switch for a commit, and a loaded one keeps its commits back to back, each waking exactly
+// its batch's requests. A request is answered only after the commit that holds its write, so
+// durability is unchanged, while the disk flushes once per batch instead of once per
+// request; on PostgreSQL the whole transaction is also one round trip. Rows are written in
+// serial-number order, so batches of several processes on one PostgreSQL database take
+// their row locks in one order and never deadlock.
 #pragma once
 
 #include "server/TokenDatabase.h"
@@ -25,11 +30,11 @@ class CommitQueue {
 public:
     using Opener = std::function<std::unique_ptr<TokenDatabase>(std::string& error)>;
 
-    // open makes a writer's connection, again after a failure. writers connections commit
+    // open makes a writer connection, again after a failure. writers connections commit
     // batches at the same time (the database works on each on its own); maxBatch bounds one
     // transaction.
     explicit CommitQueue(Opener open, size_t writers = 1, size_t maxBatch = 512);
-    ~CommitQueue(); // finishes the queued writes, then stops
+    ~CommitQueue(); // the writes of the requests that have returned are all committed
     CommitQueue(const CommitQueue&) = delete;
     CommitQueue& operator=(const CommitQueue&) = delete;
 
@@ -51,20 +56,30 @@ private:
         std::condition_variable committed;
         bool done = false;
     };
+    using Batch = std::vector<Write*>;
+
+    struct Writer {
+        std::unique_ptr<TokenDatabase> database;
+        bool busy = false;     // a request or the thread below commits on it
+        bool takeOver = false; // writes queued up: the thread goes on from the last commit
+        std::condition_variable wake;
+        std::thread thread;
+    };
 
     DbStatus submit(Write& write);
-    void run();
-    void commitBatch(std::unique_ptr<TokenDatabase>& writer, std::deque<Write*>& batch);
+    Batch takeBatch(); // under m_mutex
+    void run(Writer& writer);
+    void commitBatch(Writer& writer, const Batch& batch);
+    void release(Writer& writer); // after a commit, under m_mutex
+    static void wakeAll(const Batch& batch);
 
     Opener m_open;
     size_t m_maxBatch;
     mutable std::mutex m_mutex;
-    std::condition_variable m_queued;
-    std::deque<Write*> m_pending;
-    size_t m_idleWriters = 0; // waiting for writes: only then does a new write wake one
+    std::deque<Write*> m_pending; // only while every writer is busy
+    std::vector<std::unique_ptr<Writer>> m_writers;
     std::string m_error;
     bool m_stopping = false;
-    std::vector<std::thread> m_threads;
 };
 
 } // namespace velotrix::server
