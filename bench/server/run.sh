@@ -5,7 +5,9 @@
 # Every verification is an accepted signature (no moving factor): the whole path with one
 # durable commit. Server instances are pinned to two cores each, PostgreSQL and the load
 # generator to cores of their own, so that the servers' CPU is the limit. The CPU time the
-# server used per request is printed with each figure.
+# server used per request is printed with each figure. Each build starts from a copy of the
+# same freshly enrolled database, so that the second one measured does not meet the audit
+# log the first one filled.
 # Usage: bench/server/run.sh [SECONDS]  (default 5 seconds a measurement)
 #   VELOTRIX_SERVER=FILE    measure that build of the server instead of this tree's
 #   VELOTRIX_BASELINE=FILE  measure that build too, each figure right before this one's, so
@@ -84,6 +86,25 @@ measure() {
         '/^requests=/ { split($0, a, "="); if (a[2] > 0) printf "cpu_us=%.0f\n", t * 1e6 / hz / a[2] }'
 }
 value() { sed -n "s/^$1=//p"; }
+# Keeps the freshly enrolled database of back end $1 (no server has it open), and puts that
+# copy back before a build is measured on it.
+keep_db() {
+    if [ "$1" = sqlite ]; then
+        mkdir "$work/kept"
+        cp "$work"/tokens.db* "$work/kept/"
+    else
+        "${as_pg[@]}" "$pgbin/createdb" -h "$work" -U postgres -T tokens kept
+    fi
+}
+restore_db() {
+    if [ "$1" = sqlite ]; then
+        rm -f "$work"/tokens.db*
+        cp "$work"/kept/tokens.db* "$work/"
+    else
+        "${as_pg[@]}" "$pgbin/dropdb" -h "$work" -U postgres tokens
+        "${as_pg[@]}" "$pgbin/createdb" -h "$work" -U postgres -T kept tokens
+    fi
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 declare -A one
@@ -92,7 +113,9 @@ for backend in sqlite postgresql; do
     "$server" init --db "$db" --profile resources/VELOTRIX.xml --master-key "$work/master.key" >/dev/null
     "$server" enrol --db "$db" --master-key "$work/master.key" --count "$tokens" | "$bodies" >"$work/bodies.$backend"
     key=$("$server" api-key add "bench-$backend" --db "$db" | value key)
+    keep_db "$backend"
     for i in "${!builds[@]}"; do
+        restore_db "$backend"
         start_server "${builds[$i]}" 0-1 "$db"; servers=$pid
         health=$(measure --port "$port" --path /healthz --connections 64)
         peak=$(measure --port "$port" --path /v1/verify --key "$key" --bodies "$work/bodies.$backend" \
@@ -113,6 +136,7 @@ done
 
 # Two instances on the one PostgreSQL database against one (the figure just measured).
 for i in "${!builds[@]}"; do
+    restore_db postgresql
     start_server "${builds[$i]}" 0-1 "$pgurl"; first=$port; servers=$pid
     start_server "${builds[$i]}" 2-3 "$pgurl"; second=$port; servers="$servers $pid"
     two=$(measure --port "$first,$second" --path /v1/verify --key "$key" \
