@@ -13,13 +13,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --preset asan -j "$jobs" --timeout 300
 
 # The online workers and the download's transfer and check threads hand results between
-# threads: their tests also run under ThreadSanitizer.
+# threads: their tests also run under ThreadSanitizer, which is told what it cannot see
+# inside Qt (tests/tsan.supp).
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target online_worker_tests online_download_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --preset tsan -j "$jobs" --timeout 300 -R '^online_worker\.'
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    build/tsan/tests/online/download/online_download_tests --gtest_brief=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+ctest --preset tsan -j "$jobs" --timeout 300 -R '^online_worker\.'
+build/tsan/tests/online/download/online_download_tests --gtest_brief=1
 
 # Fuzzing shares one time budget: FUZZ_BUDGET seconds (default 900, which keeps the whole run
 # well within 90 minutes on two cores) divided evenly among every fuzz_* target built, at least
