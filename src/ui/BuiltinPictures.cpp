@@ -1,9 +1,9 @@
 #include "ui/BuiltinPictures.h"
 
+#include <QColor>
 #include <QFile>
-#include <QPainter>
+#include <QImageReader>
 #include <QString>
-#include <QSvgRenderer>
 #include <array>
 #include <cstddef>
 #include <mutex>
@@ -61,35 +61,24 @@ const BuiltinPicture* findPicture(int number) {
     return nullptr;
 }
 
-QImage blankCanvas(const BuiltinPicture& picture, QSize size) {
-    if (picture.backdrop == Backdrop::Transparent) {
-        QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
-        return canvas;
-    }
-    QImage canvas(size, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    return canvas;
-}
-
+// Rendered through Qt's SVG image plug-in, which brings in the SVG library only when a picture
+// is drawn: a start that reads its kept renderings (ui/KeptPictures) never loads it.
 QImage renderPicture(const BuiltinPicture& picture, QSize size) {
-    QSvgRenderer renderer(QStringLiteral(":/pictures/") + QString::fromLatin1(picture.resource));
-    if (!renderer.isValid()) {
+    if (size.isEmpty()) {
         return {};
     }
-    QImage canvas = blankCanvas(picture, size);
-    if (canvas.isNull()) {
-        return canvas;
+    QImageReader reader(QStringLiteral(":/pictures/") + QString::fromLatin1(picture.resource),
+                        "svg");
+    reader.setScaledSize(size);
+    if (picture.backdrop != Backdrop::Transparent) {
+        reader.setBackgroundColor(Qt::white);
     }
-    {
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    const QImage rendered = reader.read();
+    if (rendered.isNull() || rendered.size() != size) {
+        return {};
     }
-    if (picture.backdrop == Backdrop::Transparent) {
-        return canvas.convertToFormat(QImage::Format_ARGB32);
-    }
-    return canvas;
+    return rendered.convertToFormat(
+        picture.backdrop == Backdrop::Transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
 QSize naturalSize(const BuiltinPicture& picture) {
