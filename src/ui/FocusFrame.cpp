@@ -37,21 +37,35 @@ QColor averageEdgeColor(const QImage& image, QRect area) {
     const int band =
         std::min({focusFrameWidth, (inside.width() + 1) / 2, (inside.height() + 1) / 2});
     const QRect core = inside.adjusted(band, band, -band, -band);
+    // The pictures behind controls come in these formats, read straight from their rows;
+    // any other is read pixel by pixel.
+    const QImage::Format format = image.format();
+    const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                        format == QImage::Format_ARGB32_Premultiplied;
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
     long long red = 0;
     long long green = 0;
     long long blue = 0;
     long long count = 0;
+    const auto add = [&](QRgb pixel) {
+        red += qRed(pixel);
+        green += qGreen(pixel);
+        blue += qBlue(pixel);
+        ++count;
+    };
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* row = direct ? reinterpret_cast<const QRgb*>(image.constScanLine(y)) : nullptr;
+        const bool coreRow = y >= core.top() && y <= core.bottom() && !core.isEmpty();
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (core.contains(x, y)) {
+            if (coreRow && x == core.left()) {
                 x = core.right();
                 continue;
             }
-            const QRgb pixel = image.pixel(x, y);
-            red += qRed(pixel);
-            green += qGreen(pixel);
-            blue += qBlue(pixel);
-            ++count;
+            if (!direct) {
+                add(image.pixel(x, y));
+            } else {
+                add(premultiplied ? qUnpremultiply(row[x]) : row[x]);
+            }
         }
     }
     return QColor(static_cast<int>(red / count), static_cast<int>(green / count),

@@ -4,7 +4,6 @@
 #include "ui/BuiltinPictures.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
@@ -22,28 +21,39 @@ constexpr qint64 checksumOffset = sizeof(magic) + 3 * sizeof(quint32);
 constexpr qint64 headerSize = checksumOffset + sizeof(quint64);
 constexpr int bytesPerPixel = 4;
 
-// A digest of the pixel rows, so that a file the system lost part of after a crash (files are
-// written without waiting for the disk) is rendered again. Four independent lanes keep it
-// quick; it is no defence against a deliberate change, which the user's own cache needs none
-// of.
-quint64 pixelChecksum(const QImage& image) {
-    constexpr quint64 prime = 0x100000001b3ULL;
-    std::array<quint64, 4> lanes{0xcbf29ce484222325ULL, 1, 2, 3};
-    const qint64 rowBytes = static_cast<qint64>(image.width()) * bytesPerPixel;
-    for (int row = 0; row < image.height(); ++row) {
-        const uchar* bytes = image.constScanLine(row);
+// A 64-bit digest in four independent lanes, which keeps it quick. It is no defence against a
+// deliberate change, which the user's own cache needs none of.
+class LaneDigest {
+public:
+    void add(const uchar* bytes, qint64 size) {
         qint64 at = 0;
-        for (; at + 32 <= rowBytes; at += 32) {
-            for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+        for (; at + 32 <= size; at += 32) {
+            for (std::size_t lane = 0; lane < m_lanes.size(); ++lane) {
                 quint64 word = 0;
                 std::memcpy(&word, bytes + at + 8 * static_cast<qint64>(lane), sizeof(word));
-                lanes[lane] = (lanes[lane] ^ word) * prime;
+                m_lanes[lane] = (m_lanes[lane] ^ word) * prime;
             }
         }
-        for (; at < rowBytes; ++at)
-            lanes[0] = (lanes[0] ^ bytes[at]) * prime;
+        for (; at < size; ++at)
+            m_lanes[0] = (m_lanes[0] ^ bytes[at]) * prime;
     }
-    return ((lanes[0] * prime ^ lanes[1]) * prime ^ lanes[2]) * prime ^ lanes[3];
+    quint64 value() const {
+        return ((m_lanes[0] * prime ^ m_lanes[1]) * prime ^ m_lanes[2]) * prime ^ m_lanes[3];
+    }
+
+private:
+    static constexpr quint64 prime = 0x100000001b3ULL;
+    std::array<quint64, 4> m_lanes{0xcbf29ce484222325ULL, 1, 2, 3};
+};
+
+// A digest of the pixel rows, so that a file the system lost part of after a crash (files are
+// written without waiting for the disk) is rendered again.
+quint64 pixelChecksum(const QImage& image) {
+    LaneDigest digest;
+    const qint64 rowBytes = static_cast<qint64>(image.width()) * bytesPerPixel;
+    for (int row = 0; row < image.height(); ++row)
+        digest.add(image.constScanLine(row), rowBytes);
+    return digest.value();
 }
 
 bool isKeptFormat(QImage::Format format) {
@@ -66,15 +76,16 @@ QString picturePrefix(int number) {
 }
 
 // The artwork's digest is in the name, so a program with new artwork never reads old pixels.
+// A start names each of its pictures, so the digest is a quick one rather than a cryptographic
+// hash: artwork is no secret, and two versions of a picture do not meet by chance in 64 bits.
 QString pictureFileName(int number, QSize size) {
-    const QByteArray digest =
-        QCryptographicHash::hash(builtinPictureArtwork(number), QCryptographicHash::Sha256)
-            .toHex()
-            .left(32);
+    const QByteArray artwork = builtinPictureArtwork(number);
+    LaneDigest digest;
+    digest.add(reinterpret_cast<const uchar*>(artwork.constData()), artwork.size());
     return picturePrefix(number) + QStringLiteral("%1x%2-%3.pixels")
                                        .arg(size.width())
                                        .arg(size.height())
-                                       .arg(QString::fromLatin1(digest));
+                                       .arg(digest.value(), 16, 16, QLatin1Char('0'));
 }
 
 void removeOtherFiles(QDir folder, int number, const QString& kept) {

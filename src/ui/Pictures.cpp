@@ -50,10 +50,11 @@ QImage whiteKeyedPremultiplied(const QImage& picture) {
     if (keyed.isNull())
         return keyed;
     const bool opaque = format == QImage::Format_RGB32;
+    const int width = picture.width();
     for (int y = 0; y < picture.height(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb pixel = from[x];
             if ((pixel & 0x00FFFFFFu) == 0x00FFFFFFu)
                 to[x] = 0;
@@ -89,9 +90,10 @@ QImage whiteKeyed(const QImage& picture) {
     if (picture.isNull())
         return QImage();
     QImage keyed = picture.convertToFormat(QImage::Format_ARGB32);
+    const int width = keyed.width();
     for (int y = 0; y < keyed.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-        for (int x = 0; x < keyed.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if ((row[x] & 0x00FFFFFFu) == 0x00FFFFFFu)
                 row[x] = 0;
         }

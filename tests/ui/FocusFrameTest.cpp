@@ -68,6 +68,40 @@ TEST(FocusFrameColorTest, MapsTheAreaToThePicturesDevicePixels) {
     EXPECT_EQ(focusFrameColor(teal, under, QRect(0, 0, 20, 20)), QColor(Qt::white));
 }
 
+// The average is the same in every format a picture behind a control can come in: a band of
+// two colours around a middle of a third, which must not count, with a translucent band in
+// the formats that have alpha (read without its premultiplication).
+TEST(FocusFrameColorTest, AveragesTheBandAloneInEveryFormat) {
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        int alpha;
+    };
+    const Case cases[] = {
+        {"rgb32", QImage::Format_RGB32, 255},
+        {"argb32_translucent", QImage::Format_ARGB32, 51},
+        {"premultiplied_translucent", QImage::Format_ARGB32_Premultiplied, 51},
+        {"premultiplied_opaque", QImage::Format_ARGB32_Premultiplied, 255},
+        {"rgb888_read_pixel_by_pixel", QImage::Format_RGB888, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 20 x 12: the band (focusFrameWidth, 2 pixels) red 200 in its top half and blue 100
+        // in its bottom half (rows 0-5 and 6-11 hold as many band pixels), a green middle.
+        QImage source(20, 12, QImage::Format_ARGB32);
+        source.fill(QColor(0, 0, 100, c.alpha));
+        QPainter painter(&source);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(0, 0, 20, 6), QColor(200, 0, 0, c.alpha));
+        painter.fillRect(QRect(2, 2, 16, 8), QColor(0, 255, 0));
+        painter.end();
+        const QImage image = source.convertToFormat(c.format);
+        EXPECT_EQ(averageEdgeColor(image, image.rect()), QColor(100, 0, 50));
+        // A band of one colour from a smaller area of the same picture: the middle's edge.
+        EXPECT_EQ(averageEdgeColor(image, QRect(2, 2, 16, 8)), QColor(0, 255, 0));
+    }
+}
+
 // A control on a plain screen with a second field elsewhere that takes the focus away.
 struct ControlCase {
     const char* name;
