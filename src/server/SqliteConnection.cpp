@@ -1,5 +1,7 @@
 #include "SqliteConnection.h"
 
+#include "SqliteWal.h"
+
 #include <map>
 #include <sqlite3.h>
 
@@ -16,7 +18,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
 class SqliteConnection final : public SqlConnection {
 public:
-    explicit SqliteConnection(sqlite3* db) : m_db(db) {}
+    explicit SqliteConnection(sqlite3* db) : m_db(db), m_wal(joinWalCheckpointer(db)) {}
     ~SqliteConnection() override {
         m_statements.clear();
         sqlite3_close_v2(m_db);
@@ -122,6 +124,7 @@ private:
     static constexpr size_t MAX_STATEMENTS = 128;
 
     sqlite3* m_db;
+    std::shared_ptr<WalState> m_wal; // set while a checkpointer takes this file's checkpoints
     std::map<std::string, Statement, std::less<>> m_statements;
 };
 
