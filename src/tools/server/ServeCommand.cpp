@@ -3,6 +3,7 @@
 #include "HttpRoutes.h"
 #include "Output.h"
 #include "commandline/CommandLine.h"
+#include "server/WalCheckpointer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -214,17 +215,28 @@ int runServe(const std::vector<std::string>& args) {
     context.demoPages = options->demoPages;
     const sigset_t stopSignals = blockStopSignals();
 
+    std::string error;
+    constexpr std::string_view SQLITE = "sqlite:";
+    const bool sqlite = options->db.starts_with(SQLITE);
+    // SQLite's log is copied into the database file by a thread of its own, not inside the
+    // commits that requests wait for.
+    std::unique_ptr<server::WalCheckpointer> checkpointer;
+    if (sqlite) {
+        checkpointer = server::WalCheckpointer::start(options->db.substr(SQLITE.size()), error);
+        if (!checkpointer) {
+            return failure(error);
+        }
+    }
+
     // Concurrent verifications share commits: the disk flushes once per batch, and on
     // PostgreSQL a batch is one round trip instead of one per request. SQLite has one writer
     // at a time; PostgreSQL works on the batches of several connections at once.
-    const bool sqlite = options->db.starts_with("sqlite:");
     server::CommitQueue commits(
         [url = options->db](std::string& openError) {
             return server::TokenDatabase::open(url, openError);
         },
         sqlite ? 1 : POSTGRES_WRITERS);
     context.commits = &commits;
-    std::string error;
     std::unique_ptr<httplib::Server> server = makeHttpServer(*options, error);
     if (!server || !installRoutes(*server, context, error)) {
         return failure(error);
