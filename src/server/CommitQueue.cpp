@@ -1,8 +1,32 @@
 #include "server/CommitQueue.h"
 
 #include <algorithm>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace velotrix::server {
+
+namespace {
+
+// Sleeps until done is set; a wake-up for an earlier wait on the same address only makes it
+// look again.
+void waitFor(std::atomic<uint32_t>& done) {
+    while (done.load(std::memory_order_acquire) == 0) {
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&done), FUTEX_WAIT_PRIVATE, 0, nullptr,
+                nullptr, 0);
+    }
+}
+
+// The waiter may return and end the write the moment done is set, so nothing touches it
+// afterwards but the kernel, which only looks the address up among its sleepers.
+void setAndWake(std::atomic<uint32_t>& done) {
+    uint32_t* address = reinterpret_cast<uint32_t*>(&done);
+    done.store(1, std::memory_order_release);
+    syscall(SYS_futex, address, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+} // namespace
 
 CommitQueue::CommitQueue(Opener open, size_t writers, size_t maxBatch)
     : m_open(std::move(open)), m_maxBatch(std::max<size_t>(maxBatch, 1)) {
@@ -44,14 +68,19 @@ DbStatus CommitQueue::submit(Write& write) {
         }
     }
     if (idle == nullptr) {
-        std::unique_lock lock(write.mutex);
-        write.committed.wait(lock, [&write] { return write.done; });
+        waitFor(write.done);
         return write.status;
     }
     // Nothing is queued while a writer is idle: this write is a batch of its own.
     commitBatch(*idle, {&write});
-    std::lock_guard lock(m_mutex);
-    release(*idle);
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        wake = release(*idle);
+    }
+    if (wake) {
+        idle->wake.notify_one(); // outside the lock, which the thread takes first
+    }
     return write.status;
 }
 
@@ -64,13 +93,13 @@ CommitQueue::Batch CommitQueue::takeBatch() {
     return batch;
 }
 
-void CommitQueue::release(Writer& writer) {
+bool CommitQueue::release(Writer& writer) {
     if (m_pending.empty()) {
         writer.busy = false;
-        return;
+        return false;
     }
     writer.takeOver = true; // stays busy: its thread commits what queued up
-    writer.wake.notify_one();
+    return true;
 }
 
 void CommitQueue::run(Writer& writer) {
@@ -94,10 +123,7 @@ void CommitQueue::run(Writer& writer) {
 
 void CommitQueue::wakeAll(const Batch& batch) {
     for (Write* write : batch) {
-        // Under the write's lock: its request may end the moment the lock is free.
-        std::lock_guard done(write->mutex);
-        write->done = true;
-        write->committed.notify_one();
+        setAndWake(write->done);
     }
 }
 

@@ -15,7 +15,9 @@
 
 #include "server/TokenDatabase.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -48,13 +50,12 @@ public:
     std::string error() const;
 
 private:
-    // Each request waits on its own: a commit wakes exactly its batch's requests, not every
-    // thread that waits for a later one. (A semaphore would spin in sched_yield first, which
-    // dozens of waiting threads turn into most of the CPU time.)
+    // Each request waits on its own word: a commit wakes exactly its batch's requests, not
+    // every thread that waits for a later one, and a woken request takes no lock the commit's
+    // thread might still hold. (A semaphore would spin in sched_yield first, which dozens of
+    // waiting threads turn into most of the CPU time.)
     struct Write : BatchWrite {
-        std::mutex mutex;
-        std::condition_variable committed;
-        bool done = false;
+        std::atomic<uint32_t> done{0};
     };
     using Batch = std::vector<Write*>;
 
@@ -70,7 +71,7 @@ private:
     Batch takeBatch(); // under m_mutex
     void run(Writer& writer);
     void commitBatch(Writer& writer, const Batch& batch);
-    void release(Writer& writer); // after a commit, under m_mutex
+    bool release(Writer& writer); // after a commit, under m_mutex; true: wake its thread
     static void wakeAll(const Batch& batch);
 
     Opener m_open;
