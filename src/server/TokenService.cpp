@@ -64,9 +64,12 @@ const char* verdictName(VerifyVerdict verdict) {
 }
 
 TokenService::TokenService(TokenDatabase& database, const MasterKey& key, const TokenType& type)
-    : m_database(database), m_key(key), m_type(type) {
-    m_sv = provider::vectorFromText(type.svText).value_or(provider::Vector{});
-}
+    : TokenService(database, key, type,
+                   provider::vectorFromText(type.svText).value_or(provider::Vector{})) {}
+
+TokenService::TokenService(TokenDatabase& database, const MasterKey& key, const TokenType& type,
+                           const provider::Vector& sv)
+    : m_database(database), m_key(key), m_type(type), m_sv(sv) {}
 
 std::optional<provider::Secret> TokenService::openSecret(const TokenRow& token) {
     if (m_cache != nullptr) {

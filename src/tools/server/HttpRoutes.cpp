@@ -157,7 +157,7 @@ bool installRoutes(httplib::Server& server, ServeContext& context, std::string& 
                        res.status = 503;
                        return;
                    }
-                   server::TokenService service(*database, context.key, context.type);
+                   server::TokenService service(*database, context.key, context.type, context.sv);
                    res.set_content(service.activationAnswer(req.matches[1].str(), unixNow()), TEXT);
                });
     server.Get("/time", [&context](const httplib::Request&, httplib::Response& res) {

@@ -11,6 +11,7 @@
 
 #include "ConnectionPool.h"
 #include "Metrics.h"
+#include "provider/Hex.h"
 #include "provider/LinkParameters.h"
 #include "server/CommitQueue.h"
 #include "server/MasterKey.h"
@@ -48,11 +49,13 @@ private:
 struct ServeContext {
     ServeContext(ConnectionPool& connectionPool, const server::MasterKey& masterKey,
                  server::TokenType tokenType)
-        : pool(connectionPool), key(masterKey), type(std::move(tokenType)) {}
+        : pool(connectionPool), key(masterKey), type(std::move(tokenType)),
+          sv(provider::vectorFromText(type.svText).value_or(provider::Vector{})) {}
 
     ConnectionPool& pool;
     const server::MasterKey& key;
     const server::TokenType type;
+    const provider::Vector sv; // type's, read once rather than for every request
     std::optional<std::string> customizationDir;
     bool demoPages = false;
     Metrics metrics;
@@ -62,7 +65,7 @@ struct ServeContext {
 
     // The service a verification runs through: the group commit and the row cache.
     server::TokenService verifier(server::TokenDatabase& database) {
-        server::TokenService service(database, key, type);
+        server::TokenService service(database, key, type, sv);
         if (commits != nullptr) {
             service.useCommitQueue(*commits);
         }

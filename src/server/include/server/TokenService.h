@@ -45,8 +45,12 @@ enum class AdminResult { Done, UnknownSerial, NoMatch, Failed };
 
 class TokenService {
 public:
-    // type must name a valid static vector (loadTokenType of the same database).
+    // type must name a valid static vector (loadTokenType of the same database) and outlive
+    // the service.
     TokenService(TokenDatabase& database, const MasterKey& key, const TokenType& type);
+    // The same with type's static vector already read, for a service made per request.
+    TokenService(TokenDatabase& database, const MasterKey& key, const TokenType& type,
+                 const provider::Vector& sv);
 
     const provider::Vector& staticVector() const { return m_sv; }
 
@@ -102,7 +106,7 @@ private:
     CommitQueue* m_commits = nullptr;
     TokenCache* m_cache = nullptr;
     const MasterKey& m_key;
-    TokenType m_type;
+    const TokenType& m_type;
     provider::Vector m_sv{};
     std::string m_error;
 };
