@@ -5,7 +5,9 @@
 # Every verification is an accepted signature (no moving factor): the whole path with one
 # durable commit. Server instances are pinned to two cores each, PostgreSQL and the load
 # generator to cores of their own, so that the servers' CPU is the limit. The CPU time the
-# server used per request is printed with each figure. Each build starts from a copy of the
+# server used per request is printed with each figure. Two instances are measured against
+# one twice: with durable commits, and with the servers' CPU as the limit (their commits do
+# not wait for the log flush, in that measurement only). Each build starts from a copy of the
 # same freshly enrolled database, so that the second one measured does not meet the audit
 # log the first one filled.
 # Usage: bench/server/run.sh [SECONDS]  (default 5 seconds a measurement)
@@ -83,7 +85,8 @@ measure() {
     for each in $servers; do after=$((after + $(cpu_ticks "$each"))); done
     echo "$out"
     echo "$out" | awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" \
-        '/^requests=/ { split($0, a, "="); if (a[2] > 0) printf "cpu_us=%.0f\n", t * 1e6 / hz / a[2] }'
+        -v s="$seconds" '/^requests=/ { split($0, a, "="); if (a[2] > 0) printf "cpu_us=%.0f\n", t * 1e6 / hz / a[2]
+                             printf "cores=%.2f\n", t / hz / s }'
 }
 value() { sed -n "s/^$1=//p"; }
 # Keeps the freshly enrolled database of back end $1 (no server has it open), and puts that
@@ -124,9 +127,10 @@ for backend in sqlite postgresql; do
         half=$(measure --port "$port" --path /v1/verify --key "$key" --bodies "$work/bodies.$backend" \
             --connections 64 --rate $((rate / 2)))
         stop_servers
-        printf '%s %s: healthz %s/s (%s us CPU), verify %s/s (%s us CPU, %s errors), ratio %s;' \
+        printf '%s %s: healthz %s/s (%s us CPU, %s cores), verify %s/s (%s us CPU, %s cores, %s errors), ratio %s;' \
             "$backend" "${labels[$i]}" "$(echo "$health" | value rate)" \
-            "$(echo "$health" | value cpu_us)" "$rate" "$(echo "$peak" | value cpu_us)" \
+            "$(echo "$health" | value cpu_us)" "$(echo "$health" | value cores)" "$rate" \
+            "$(echo "$peak" | value cpu_us)" "$(echo "$peak" | value cores)" \
             "$(echo "$peak" | value errors)" "$(ratio "$rate" "$(echo "$health" | value rate)")"
         printf ' at %s/s p50 %s ms, p99 %s ms\n' "$((rate / 2))" "$(echo "$half" | value p50_ms)" \
             "$(echo "$half" | value p99_ms)"
@@ -134,16 +138,39 @@ for backend in sqlite postgresql; do
     done
 done
 
-# Two instances on the one PostgreSQL database against one (the figure just measured).
-for i in "${!builds[@]}"; do
-    restore_db postgresql
-    start_server "${builds[$i]}" 0-1 "$pgurl"; first=$port; servers=$pid
-    start_server "${builds[$i]}" 2-3 "$pgurl"; second=$port; servers="$servers $pid"
+# Two instances on the one PostgreSQL database against one (the figure just measured); the
+# cores the servers used show what limits them: with durable commits it is mostly the
+# database's log flush, which two instances share, so the instances wait rather than compute.
+two_instances() {
+    start_server "$1" 0-1 "$pgurl"; first=$port; servers=$pid
+    start_server "$1" 2-3 "$pgurl"; second=$port; servers="$servers $pid"
     two=$(measure --port "$first,$second" --path /v1/verify --key "$key" \
         --bodies "$work/bodies.postgresql" --connections 128)
     stop_servers
-    printf 'postgresql %s: two instances %s/s (%s us CPU, %s errors) against one %s/s: %s x\n' \
+}
+for i in "${!builds[@]}"; do
+    restore_db postgresql
+    two_instances "${builds[$i]}"
+    printf 'postgresql %s: two instances %s/s (%s us CPU, %s cores, %s errors) against one %s/s: %s x\n' \
         "${labels[$i]}" "$(echo "$two" | value rate)" "$(echo "$two" | value cpu_us)" \
-        "$(echo "$two" | value errors)" "${one[postgresql.$i]}" \
+        "$(echo "$two" | value cores)" "$(echo "$two" | value errors)" "${one[postgresql.$i]}" \
         "$(ratio "$(echo "$two" | value rate)" "${one[postgresql.$i]}")"
+done
+# The same with the servers' CPU as the limit: their connections commit without waiting for
+# the log flush (synchronous_commit off, for this measurement only; the figures above keep
+# every commit durable), and one instance is measured right before two.
+for i in "${!builds[@]}"; do
+    restore_db postgresql
+    export PGOPTIONS="-c synchronous_commit=off"
+    start_server "${builds[$i]}" 0-1 "$pgurl"; servers=$pid
+    single=$(measure --port "$port" --path /v1/verify --key "$key" \
+        --bodies "$work/bodies.postgresql" --connections 64)
+    stop_servers
+    two_instances "${builds[$i]}"
+    unset PGOPTIONS
+    printf 'postgresql %s, CPU-bound (no flush wait): one %s/s (%s cores), two %s/s (%s cores, %s errors): %s x\n' \
+        "${labels[$i]}" "$(echo "$single" | value rate)" "$(echo "$single" | value cores)" \
+        "$(echo "$two" | value rate)" "$(echo "$two" | value cores)" \
+        "$(echo "$two" | value errors)" \
+        "$(ratio "$(echo "$two" | value rate)" "$(echo "$single" | value rate)")"
 done
