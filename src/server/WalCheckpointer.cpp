@@ -30,9 +30,10 @@ struct WalState {
 
     std::mutex mutex;
     std::condition_variable wake;
-    int frames = 0;      // the log's length after the last commit
-    int seen = 0;        // its length when the last checkpoint began
-    int nextRestart = 0; // the length at which a committing connection restarts the log
+    int frames = 0;          // the log's length after the last commit
+    int seen = 0;            // its length when the last checkpoint began
+    bool restartDue = false; // the thread has just copied a log past the restart length
+    int nextRestart = 0;     // the length at which a commit restarts it anyway
     bool checkpointing = false;
     bool stopping = false;
     std::thread thread;
@@ -58,6 +59,12 @@ Registry& registry() {
     return instance;
 }
 
+// Past this length a commit restarts the log even when the thread has not just copied it
+// (it could not keep up, or its checkpoints fail).
+int hardRestartFrames(const WalCheckpointer::Limits& limits) {
+    return 2 * limits.restartFrames;
+}
+
 // Runs on the committing connection's thread.
 void restartLog(WalState& state, sqlite3* db, const char* name) {
     sqlite3_busy_timeout(db, RESTART_WAIT_MS);
@@ -71,14 +78,16 @@ void restartLog(WalState& state, sqlite3* db, const char* name) {
         ++state.restarts;
         state.seen = 0;
         state.frames = 0; // the next commit writes from the start of the log
-        state.nextRestart = state.limits.restartFrames;
+        state.restartDue = false;
+        state.nextRestart = hardRestartFrames(state.limits);
         return;
     }
     // Busy: the thread's checkpoint or a reader of older frames is still at it. Try again
-    // a little later rather than on every commit.
+    // after the thread's next checkpoint rather than on every commit.
     if (result != SQLITE_BUSY) {
         ++state.failures;
     }
+    state.restartDue = false;
     state.nextRestart = state.frames + state.limits.passiveFrames;
 }
 
@@ -90,8 +99,9 @@ int afterCommit(void* context, sqlite3* db, const char* name, int frames) {
     {
         std::lock_guard lock(state.mutex);
         state.frames = frames;
-        // Not while the thread copies: the restart would find the log busy.
-        restart = frames >= state.nextRestart && !state.checkpointing;
+        // Right after the thread's checkpoint, when little is left to copy; not while it
+        // copies, which would find the log busy.
+        restart = !state.checkpointing && (state.restartDue || frames >= state.nextRestart);
         wake = !restart && !state.checkpointing && state.newFrames() >= state.limits.passiveFrames;
     }
     if (restart) {
@@ -104,10 +114,13 @@ int afterCommit(void* context, sqlite3* db, const char* name, int frames) {
 
 void checkpointLoop(WalState& state) {
     std::unique_lock lock(state.mutex);
+    bool catchUp = false; // a second copy right away, of what came while the first ran
     for (;;) {
-        state.wake.wait(lock, [&state] {
-            return state.stopping || state.newFrames() >= state.limits.passiveFrames;
-        });
+        if (!catchUp) {
+            state.wake.wait(lock, [&state] {
+                return state.stopping || state.newFrames() >= state.limits.passiveFrames;
+            });
+        }
         if (state.stopping) {
             return;
         }
@@ -118,11 +131,18 @@ void checkpointLoop(WalState& state) {
                                                      nullptr, nullptr);
         lock.lock();
         state.checkpointing = false;
+        const bool longLog = state.seen >= state.limits.restartFrames;
         if (result == SQLITE_OK) {
             ++state.passive;
-        } else if (result != SQLITE_BUSY) {
-            ++state.failures;
-            state.wake.wait_for(lock, RETRY_AFTER_FAILURE, [&state] { return state.stopping; });
+            // The restart then copies only the last few commits' frames.
+            state.restartDue = longLog && catchUp;
+            catchUp = longLog && !catchUp;
+        } else {
+            catchUp = false;
+            if (result != SQLITE_BUSY) {
+                ++state.failures;
+                state.wake.wait_for(lock, RETRY_AFTER_FAILURE, [&state] { return state.stopping; });
+            }
         }
     }
 }
@@ -157,7 +177,7 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::string& path,
                                                         std::string& error) {
     auto state = std::make_shared<WalState>();
     state->limits = limits;
-    state->nextRestart = limits.restartFrames;
+    state->nextRestart = hardRestartFrames(limits);
     if (sqlite3_open_v2(path.c_str(), &state->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         error = "cannot open the SQLite database " + path + " for its checkpoints: " +

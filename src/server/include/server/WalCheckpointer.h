@@ -5,10 +5,11 @@
 // opens to its database stop doing that; after each commit they tell the checkpointer how
 // long the log is, and its own thread copies the log into the file (a passive checkpoint,
 // which lets the writer go on) once enough is new. Under writes that never pause a passive
-// checkpoint never catches up with the end of the log, so the log would only grow: past a
-// hard bound the committing connection makes it start over (a restart checkpoint, which
-// waits for no more than the frames the thread has not copied yet). Commits stay exactly as
-// durable; a checkpoint only moves what is committed.
+// checkpoint never catches up with the end of the log, so the log would only grow: once the
+// thread has copied a log past a length (twice, the second time what came during the
+// first), the next commit makes it start over (a restart checkpoint, which then has only the
+// last few commits' frames left to copy), and past twice that length any commit does.
+// Commits stay exactly as durable; a checkpoint only moves what is committed.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,8 @@ class WalCheckpointer {
 public:
     // Checkpoint sizes in log frames (one frame a page written).
     struct Limits {
-        int passiveFrames = 2000;  // new frames that start a passive checkpoint
-        int restartFrames = 16000; // a log this long starts over from the committing connection
+        int passiveFrames = 4000;  // new frames that start a passive checkpoint
+        int restartFrames = 16000; // a log this long starts over after the thread's checkpoint
     };
 
     // For the SQLite database file at path (the part of the url after "sqlite:"); nullptr
