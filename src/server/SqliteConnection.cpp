@@ -9,8 +9,6 @@ namespace velotrix::server {
 
 namespace {
 
-constexpr int BUSY_TIMEOUT_MS = 10000;
-
 struct StatementCloser {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -141,7 +139,7 @@ std::unique_ptr<SqlConnection> openSqlite(const std::string& path, std::string& 
         sqlite3_close_v2(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    sqlite3_busy_timeout(db, LOCK_WAIT_MS);
     auto connection = std::make_unique<SqliteConnection>(db);
     // WAL lets readers go on while one writer commits; FULL makes every commit durable.
     for (const char* pragma :

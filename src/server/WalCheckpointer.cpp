@@ -14,7 +14,6 @@ namespace velotrix::server {
 
 namespace {
 
-constexpr int BUSY_TIMEOUT_MS = 10000;
 // A restart waits this long at most for the readers of older frames, on a committing
 // connection: a reader that holds on (another process's long export) costs one batch this
 // much, not every batch the full busy timeout.
@@ -72,7 +71,7 @@ void restartLog(WalState& state, sqlite3* db, const char* name) {
     int copied = 0;
     const int result =
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, &log, &copied);
-    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    sqlite3_busy_timeout(db, LOCK_WAIT_MS);
     std::lock_guard lock(state.mutex);
     if (result == SQLITE_OK) {
         ++state.restarts;
@@ -185,7 +184,7 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::string& path,
         sqlite3_close_v2(state->db);
         return nullptr;
     }
-    sqlite3_busy_timeout(state->db, BUSY_TIMEOUT_MS);
+    sqlite3_busy_timeout(state->db, LOCK_WAIT_MS);
     state->file = sqlite3_db_filename(state->db, "main");
     {
         Registry& all = registry();
