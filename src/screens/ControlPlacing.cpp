@@ -9,10 +9,10 @@
 
 namespace velotrix {
 
-void placeText(StaticText& control, QRect rect, const QFont& font) {
+void placeText(StaticText& control, QRect rect, const StyleCache& styles, StyleSlot slot) {
     control.setGeometry(rect);
     CaptionStyle style = control.captionStyle();
-    style.font = font;
+    setCaptionFont(style, styles, slot);
     control.setCaptionStyle(style);
 }
 
@@ -22,7 +22,7 @@ void placeField(QWidget& field, QRect rect, const QFont& font) {
 }
 
 void placeChoice(ChoiceEntry& entry, QRect rect, const ScreenBase& screen) {
-    placeText(entry, rect, screen.environment().styles.font(StyleSlot::Menu));
+    placeText(entry, rect, screen.environment().styles, StyleSlot::Menu);
     entry.setSourceBackground(screen.backgroundBitmap());
     entry.drawState(entry.isDrawnSelected());
 }

@@ -2,6 +2,8 @@
 // font of the new size; texts, colours, selections and focus stay as they are.
 #pragma once
 
+#include "ui/StyleCache.h"
+
 #include <QFont>
 #include <QRect>
 
@@ -13,8 +15,8 @@ class ChoiceEntry;
 class ScreenBase;
 class StaticText;
 
-// A static text at rect in font; its colour, alignment and wrapping stay.
-void placeText(StaticText& control, QRect rect, const QFont& font);
+// A static text at rect in the slot's font of styles; its colour, alignment and wrapping stay.
+void placeText(StaticText& control, QRect rect, const StyleCache& styles, StyleSlot slot);
 
 // An input or time field at rect in font.
 void placeField(QWidget& field, QRect rect, const QFont& font);

@@ -65,7 +65,7 @@ void placeMessageRows(ScreenBase& screen, const MessageContent& content) {
                     env.styles.height(StyleSlot::TextMessage), content.hasHostCode());
     const auto place = [&](int controlId, QRect rect, StyleSlot slot) {
         if (auto* row = screen.client()->findChild<StaticText*>(QString::number(controlId))) {
-            placeText(*row, rect, env.styles.font(slot));
+            placeText(*row, rect, env.styles, slot);
         }
     };
     place(resultcontrol::label, rows.label, StyleSlot::TextMessage);

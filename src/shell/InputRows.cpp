@@ -66,7 +66,7 @@ void InputRows::place() {
         const InputRow& row = m_rows[index];
         const FormRow& place = places[index];
         CaptionStyle style = row.label->captionStyle();
-        style.font = styles.font(StyleSlot::Label);
+        setCaptionFont(style, styles, StyleSlot::Label);
         row.label->setCaptionStyle(style);
         row.label->setGeometry(place.label);
 

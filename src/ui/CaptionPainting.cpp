@@ -6,7 +6,16 @@
 namespace velotrix {
 
 CaptionStyle captionStyleOf(const StyleCache& styles, StyleSlot slot) {
-    return {styles.font(slot), styles.color(slot), styles.alignmentCode(slot)};
+    CaptionStyle style;
+    style.color = styles.color(slot);
+    style.alignment = styles.alignmentCode(slot);
+    setCaptionFont(style, styles, slot);
+    return style;
+}
+
+void setCaptionFont(CaptionStyle& style, const StyleCache& styles, StyleSlot slot) {
+    style.font = styles.font(slot);
+    style.drawnFont = styles.captionFont(slot);
 }
 
 QRect titleTextRect(QRect client) {
@@ -36,12 +45,22 @@ void paintCaption(QPainter& painter, QRect client, const QImage& background, QRe
     }
     if (textRect.isValid() && !text.isEmpty()) {
         painter.setClipRect(textRect, Qt::IntersectClip);
-        painter.setFont(style.font);
         painter.setPen(style.color);
         painter.setBackgroundMode(Qt::TransparentMode);
-        painter.drawText(
-            textRect, captionTextFlags(style.alignment) | (style.wordWrap ? Qt::TextWordWrap : 0),
-            text);
+        const int flags =
+            captionTextFlags(style.alignment) | (style.wordWrap ? Qt::TextWordWrap : 0);
+        const qreal scale = style.drawnFont.scale;
+        if (scale > 0 && !style.wordWrap) {
+            // The text rectangle in the drawn font's units, so that the alignment is the same.
+            painter.setFont(style.drawnFont.font);
+            painter.translate(textRect.topLeft());
+            painter.scale(scale, scale);
+            painter.drawText(QRectF(0, 0, textRect.width() / scale, textRect.height() / scale),
+                             flags, text);
+        } else {
+            painter.setFont(style.font);
+            painter.drawText(textRect, flags, text);
+        }
     }
     painter.restore();
 }

@@ -20,10 +20,17 @@ struct CaptionStyle {
     AlignmentCode alignment = AlignmentCode::Left;
     // Long texts break between words onto further lines (message rows); off for titles.
     bool wordWrap = false;
+    // The font a caption without word wrap is drawn in, scaled to font's size (the style
+    // cache's captionFont); scale 0 draws in font. Wrapped texts are always drawn in font,
+    // whose own metrics their line breaks were laid out with.
+    CaptionFont drawnFont;
 };
 
 // Font, colour and alignment of a slot of the style cache.
 CaptionStyle captionStyleOf(const StyleCache& styles, StyleSlot slot);
+
+// Gives style the slot's font, drawn as the style cache draws the slot's captions.
+void setCaptionFont(CaptionStyle& style, const StyleCache& styles, StyleSlot slot);
 
 // The title bar's text area: the client rectangle with its left edge moved right by the client
 // height + 9 pixels, clear of the icon square drawn at (3, 3).

@@ -63,13 +63,29 @@ int emSizeFor(int32_t cellHeight, qreal ratio) {
 
 } // namespace
 
-QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight, FaceCellRatios* ratios) {
+namespace {
+
+QFont baseSectionFont(const LabelStyle& style) {
     QFont font(style.fontName.left(maxFontNameLength));
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
     font.setStrikeOut(false);
+    return font;
+}
+
+} // namespace
+
+QFont sectionFontAtRatio(const LabelStyle& style, int32_t cellHeight, qreal ratio) {
+    QFont font = baseSectionFont(style);
+    if (cellHeight > 0 && ratio > 0)
+        font.setPixelSize(emSizeFor(cellHeight, ratio));
+    return font;
+}
+
+QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight, FaceCellRatios* ratios) {
+    QFont font = baseSectionFont(style);
     if (cellHeight <= 0)
         return font;
     // The height names the whole cell (ascent plus descent), which is larger than the em size
@@ -134,13 +150,47 @@ void StyleCache::scaleFonts(int windowWidth) {
     m_width = windowWidth;
 }
 
+std::size_t StyleCache::referenceOf(std::size_t at) const {
+    const QString face = faceKey(*m_slots[at].style);
+    std::size_t reference = at;
+    for (std::size_t n = 0; n < m_slots.size(); ++n) {
+        const Slot& other = m_slots[n];
+        if (!other.style || faceKey(*other.style) != face)
+            continue;
+        const int32_t best = m_slots[reference].height;
+        if (other.height > best || (other.height == best && n < reference))
+            reference = n;
+    }
+    return reference;
+}
+
 const QFont& StyleCache::font(StyleSlot slot) const {
     const Slot& target = m_slots[index(slot)];
     if (!target.fontMade && target.style) {
-        target.font = makeSectionFont(*target.style, target.height, &m_ratios);
+        const std::size_t reference = referenceOf(index(slot));
+        if (reference != index(slot))
+            font(static_cast<StyleSlot>(reference));
+        const FaceCellRatio face = m_ratios.value(faceKey(*target.style));
+        target.font = reference != index(slot) && face.measuredAt > 0
+                          ? sectionFontAtRatio(*target.style, target.height, face.ratio)
+                          : makeSectionFont(*target.style, target.height, &m_ratios);
         target.fontMade = true;
     }
     return target.font;
+}
+
+CaptionFont StyleCache::captionFont(StyleSlot slot) const {
+    const QFont& own = font(slot);
+    const std::size_t reference = referenceOf(index(slot));
+    if (reference == index(slot) || !m_slots[reference].style ||
+        m_ratios.value(faceKey(*m_slots[reference].style)).measuredAt <= 0)
+        return {};
+    const QFont& drawn = m_slots[reference].font;
+    if (own.pixelSize() <= 0 || drawn.pixelSize() <= 0 || own.pixelSize() == drawn.pixelSize())
+        return {};
+    QFont font = drawn;
+    font.setUnderline(own.underline());
+    return {font, static_cast<qreal>(own.pixelSize()) / drawn.pixelSize()};
 }
 
 AlignmentCode StyleCache::alignmentCode(StyleSlot slot) const {

@@ -46,6 +46,14 @@ using FaceCellRatios = QHash<QString, FaceCellRatio>;
 // stand-ins (ascent plus descent 1854 + 434 units of 2048), the face of the built-in styles.
 inline constexpr qreal typicalCellRatio = 2288.0 / 2048.0;
 
+// How a caption is drawn: in font scaled by the painter, or, when scale is 0, in the slot's own
+// font. Every size of a face costs a font engine of its own, so the captions of a face are
+// drawn from the engine of its largest section size.
+struct CaptionFont {
+    QFont font;
+    qreal scale = 0;
+};
+
 class StyleCache {
 public:
     // The catalogue is read by createFonts; it must outlive the cache. The cache starts empty.
@@ -67,8 +75,14 @@ public:
     int width() const { return m_width; }
     bool created() const { return m_created; }
 
-    // Valid after createFonts; default values before.
+    // Valid after createFonts; default values before. A face's font of its largest cell
+    // height is measured (set up with the font system); its other fonts take their em size
+    // from the ratio measured there, which sets up nothing.
     const QFont& font(StyleSlot slot) const;
+    // The font a caption of the slot is drawn in: the face's font of its largest cell height,
+    // scaled to the slot's em size; scale 0 when that is the slot's own font or the face
+    // could not be measured.
+    CaptionFont captionFont(StyleSlot slot) const;
     int32_t height(StyleSlot slot) const { return m_slots[index(slot)].height; }
     const QString& alignment(StyleSlot slot) const { return m_slots[index(slot)].alignment; }
     AlignmentCode alignmentCode(StyleSlot slot) const;
@@ -85,6 +99,8 @@ private:
     };
 
     static std::size_t index(StyleSlot slot) { return static_cast<std::size_t>(slot); }
+    // The slot whose font draws the captions of at's face: the first of its largest height.
+    std::size_t referenceOf(std::size_t at) const;
 
     const CustomCatalog& m_catalogue;
     std::array<Slot, styleSlotCount> m_slots;
@@ -103,5 +119,11 @@ QColor toQColor(Rgb color);
 // smaller when the rounding of its own metrics would make its cell taller than cellHeight.
 QFont makeSectionFont(const LabelStyle& style, int32_t cellHeight,
                       FaceCellRatios* ratios = nullptr);
+
+// The font of a style at a cell height from its face's ratio, measured before on another size:
+// the largest em size whose cell at that ratio is not taller than cellHeight. Sets up no font
+// engine; for the faces whose metrics grow in proportion to the size (scalable outlines) it is
+// the size makeSectionFont measures.
+QFont sectionFontAtRatio(const LabelStyle& style, int32_t cellHeight, qreal ratio);
 
 } // namespace velotrix

@@ -14,7 +14,11 @@ const QColor paper(0, 0, 200);
 const QColor ink(250, 250, 0);
 
 CaptionStyle inkStyle(AlignmentCode alignment) {
-    return {testFont(20), ink, alignment};
+    CaptionStyle style;
+    style.font = testFont(20);
+    style.color = ink;
+    style.alignment = alignment;
+    return style;
 }
 
 QImage paint(QSize canvas, QRect client, const QImage& background, QRect textRect,
@@ -101,6 +105,50 @@ INSTANTIATE_TEST_SUITE_P(Alignments, CaptionAlignmentTest,
                          [](const testing::TestParamInfo<AlignmentCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// A caption drawn in a larger font scaled down to its own size covers the pixels its own font
+// would, within one pixel at each edge, for every alignment and over two lines; one that does
+// not fit is still clipped at its area.
+TEST_P(CaptionAlignmentTest, AScaledFontPlacesTheTextAsTheCaptionsOwnFont) {
+    const QRect client(0, 0, 480, 100);
+    const QRect area = titleTextRect(client);
+    CaptionStyle own = inkStyle(GetParam().alignment);
+    own.font = testFont(35);
+    own.font.setBold(true);
+    CaptionStyle scaled = own;
+    scaled.drawnFont.font = testFont(42);
+    scaled.drawnFont.font.setBold(true);
+    scaled.drawnFont.scale = 35.0 / 42.0;
+    for (const QString& text :
+         {QStringLiteral("Velotrix Code"), QStringLiteral("One\nTwo Lines")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QRect expected =
+            inkBounds(paint(client.size(), client, QImage(), area, text, own), paper);
+        const QRect drawn =
+            inkBounds(paint(client.size(), client, QImage(), area, text, scaled), paper);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_NEAR(drawn.left(), expected.left(), 1);
+        EXPECT_NEAR(drawn.right(), expected.right(), 1);
+        EXPECT_NEAR(drawn.top(), expected.top(), 1);
+        EXPECT_NEAR(drawn.bottom(), expected.bottom(), 1);
+    }
+    const QImage clipped = paint(client.size(), client, QImage(), area,
+                                 QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), scaled);
+    EXPECT_EQ(inkBounds(clipped, paper).right(), area.right());
+    EXPECT_GE(inkBounds(clipped, paper).left(), area.left());
+}
+
+// Wrapped text keeps its own font, whose metrics its line breaks were laid out with.
+TEST(CaptionPainting, WrappedTextIsDrawnInItsOwnFont) {
+    const QRect client(0, 0, 200, 120);
+    CaptionStyle own = inkStyle(AlignmentCode::Centred);
+    own.wordWrap = true;
+    CaptionStyle scaled = own;
+    scaled.drawnFont = {testFont(30), 20.0 / 30.0};
+    const QString text = QStringLiteral("A message long enough to take three lines");
+    EXPECT_EQ(paint(client.size(), client, QImage(), client, text, scaled),
+              paint(client.size(), client, QImage(), client, text, own));
+}
 
 TEST(CaptionPainting, ALineBreakStartsANewLine) {
     const QRect client(0, 0, 200, 80);

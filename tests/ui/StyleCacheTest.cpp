@@ -123,6 +123,63 @@ TEST(StyleCacheTest, FontsFromAKnownFaceRatioFitTheirCell) {
     }
 }
 
+// A font taken from its face's ratio has the size a font measured at its own height has, for
+// the built-in face at every height up to the one the ratio was measured at, bold or not.
+TEST(StyleCacheTest, AFontFromItsFacesRatioHasTheSizeOfOneMeasuredOnItsOwn) {
+    CustomCatalog catalogue;
+    for (const bool bold : {false, true}) {
+        LabelStyle style = sectionStyle(catalogue, "DefaultSectionLabel");
+        style.bold = bold;
+        FaceCellRatios ratios;
+        makeSectionFont(style, 120, &ratios);
+        ASSERT_EQ(ratios.size(), 1);
+        const qreal ratio = ratios.begin().value().ratio;
+        for (int32_t height = 6; height <= 120; ++height) {
+            EXPECT_EQ(sectionFontAtRatio(style, height, ratio).pixelSize(),
+                      makeSectionFont(style, height).pixelSize())
+                << height << (bold ? " bold" : "");
+        }
+        EXPECT_EQ(sectionFontAtRatio(style, 44, ratio).weight(), style.bold ? 700 : 400);
+    }
+}
+
+// The captions of a face are drawn in the font of its largest section size, scaled by the
+// painter to their own em size, so a screen sets up one font engine for them; the font of
+// that size and the fonts of other faces draw themselves.
+TEST(StyleCacheTest, CaptionsOfAFaceAreDrawnInItsLargestSizeScaled) {
+    CustomCatalog catalogue;
+    sectionStyle(catalogue, "DefaultSectionTitle").size = 22;
+    sectionStyle(catalogue, "DefaultSectionMenu").size = 18;
+    sectionStyle(catalogue, "DefaultSectionOutputMessage").size = 24;
+    sectionStyle(catalogue, "DefaultSectionBottomMessage").underline = true;
+    LabelStyle& otherFace = sectionStyle(catalogue, "DefaultSectionTextMessage");
+    otherFace.fontName = QStringLiteral("DejaVu Sans");
+    otherFace.size = 10;
+    StyleCache cache(catalogue);
+    cache.createFonts(480);
+
+    // Asked for first, so the largest size is made for it and not the other way round.
+    const CaptionFont title = cache.captionFont(StyleSlot::Title);
+    const QFont& largest = cache.font(StyleSlot::OutputMessage);
+    EXPECT_EQ(cache.captionFont(StyleSlot::OutputMessage).scale, 0);
+    for (const StyleSlot slot : {StyleSlot::Title, StyleSlot::Menu, StyleSlot::BottomMessage}) {
+        SCOPED_TRACE(static_cast<int>(slot));
+        const CaptionFont caption = slot == StyleSlot::Title ? title : cache.captionFont(slot);
+        const QFont& own = cache.font(slot);
+        ASSERT_LT(own.pixelSize(), largest.pixelSize());
+        EXPECT_EQ(caption.font.pixelSize(), largest.pixelSize());
+        EXPECT_EQ(caption.font.family(), largest.family());
+        EXPECT_EQ(caption.font.weight(), QFont::Bold);
+        EXPECT_EQ(caption.font.underline(), own.underline());
+        EXPECT_DOUBLE_EQ(caption.scale, static_cast<qreal>(own.pixelSize()) / largest.pixelSize());
+    }
+    EXPECT_TRUE(cache.captionFont(StyleSlot::BottomMessage).font.underline());
+    EXPECT_FALSE(largest.underline());
+    // The regular face has its largest size in two slots, the other face has one slot.
+    for (const StyleSlot slot : {StyleSlot::Label, StyleSlot::TextField, StyleSlot::TextMessage})
+        EXPECT_EQ(cache.captionFont(slot).scale, 0) << static_cast<int>(slot);
+}
+
 TEST(StyleCacheTest, TakesEveryFieldOfACustomizedStyle) {
     CustomCatalog catalogue;
     LabelStyle& label = sectionStyle(catalogue, "DefaultSectionLabel");

@@ -80,7 +80,7 @@ void SelectActivationView::relayoutScreen() {
         return; // an activation screen opened at once: nothing of this one is shown
     }
     const ChoiceRows places = rows();
-    placeText(*m_caption, places.caption, environment().styles.font(StyleSlot::Label));
+    placeText(*m_caption, places.caption, environment().styles, StyleSlot::Label);
     for (std::size_t index = 0; index < m_entries.size(); ++index) {
         placeChoice(*m_entries[index], places.entries[index], *this);
     }

@@ -52,7 +52,7 @@ void ProviderInfoView::placeTextArea() {
         QRect(0, 0, width, 0),
         captionTextFlags(m_area->captionStyle().alignment) | Qt::TextWordWrap, m_area->text());
     const int height = std::max(env.clientSize.height() - top, needed.height());
-    placeText(*m_area, QRect(0, top, width, height), font);
+    placeText(*m_area, QRect(0, top, width, height), env.styles, StyleSlot::TextMessage);
     setUpScrolling(top + height + scrollEndMargin);
 }
 

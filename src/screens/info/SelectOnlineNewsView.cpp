@@ -68,7 +68,7 @@ void SelectOnlineNewsView::relayoutScreen() {
         return; // one entry: its confirmation came at once and the list is not shown
     }
     const ChoiceRows places = rows();
-    placeText(*m_caption, places.caption, environment().styles.font(StyleSlot::Label));
+    placeText(*m_caption, places.caption, environment().styles, StyleSlot::Label);
     for (std::size_t index = 0; index < m_rows.size(); ++index) {
         placeChoice(*m_rows[index], places.entries[index], *this);
     }

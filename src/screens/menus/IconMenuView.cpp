@@ -104,8 +104,7 @@ QRect IconMenuView::bottomLabelRect() const {
 
 void IconMenuView::relayoutScreen() {
     placeGrid();
-    placeText(*m_bottomLabel, bottomLabelRect(),
-              environment().styles.font(StyleSlot::BottomMessage));
+    placeText(*m_bottomLabel, bottomLabelRect(), environment().styles, StyleSlot::BottomMessage);
     for (std::size_t position = 0; position < m_controls.size(); ++position) {
         m_controls[position]->setGeometry(menuItemRect(m_grid, static_cast<int>(position)));
     }

@@ -116,10 +116,10 @@ void SelectSynchronizeTimeView::relayoutScreen() {
     const StyleCache& styles = environment().styles;
     const SyncPlaces places =
         syncPlaces(environment().clientSize.width(), m_title->height(), styles);
-    placeText(*m_sectionTitle, places.sectionTitle, styles.font(StyleSlot::Label));
+    placeText(*m_sectionTitle, places.sectionTitle, styles, StyleSlot::Label);
     placeChoice(*m_automatic, places.automatic, *this);
     placeChoice(*m_manual, places.manual, *this);
-    placeText(*m_gmtTitle, places.gmtTitle, styles.font(StyleSlot::Label));
+    placeText(*m_gmtTitle, places.gmtTitle, styles, StyleSlot::Label);
     placeField(*m_date, places.date, styles.font(StyleSlot::TextField));
     placeField(*m_time, places.time, styles.font(StyleSlot::TextField));
 }

@@ -55,7 +55,7 @@ void VelotrixInfoView::placeTextArea() {
         captionTextFlags(m_area->captionStyle().alignment) | Qt::TextWordWrap, m_area->text());
     const int height = std::max(env.clientSize.height() - top, needed.height());
     const QRect area(formSideMargin, top, width, height);
-    placeText(*m_area, area, font);
+    placeText(*m_area, area, env.styles, StyleSlot::TextMessage);
     setUpScrolling(area.bottom() + 1 + textBottomMargin);
 }
 
