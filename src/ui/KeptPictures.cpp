@@ -10,8 +10,12 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velotrix {
 namespace {
@@ -19,6 +23,8 @@ namespace {
 constexpr char magic[8] = {'V', 'L', 'X', 'P', 'I', 'C', '0', '1'};
 constexpr qint64 checksumOffset = sizeof(magic) + 3 * sizeof(quint32);
 constexpr qint64 headerSize = checksumOffset + sizeof(quint64);
+// The pixels are used where they lie in the mapped file, and QImage needs 32-bit alignment.
+static_assert(headerSize % 4 == 0);
 constexpr int bytesPerPixel = 4;
 
 // A 64-bit digest in four independent lanes, which keeps it quick. It is no defence against a
@@ -54,6 +60,18 @@ quint64 pixelChecksum(const QImage& image) {
     for (int row = 0; row < image.height(); ++row)
         digest.add(image.constScanLine(row), rowBytes);
     return digest.value();
+}
+
+// A kept file mapped into memory, unmapped by the last image over it.
+struct Mapping {
+    void* address;
+    std::size_t length;
+};
+
+void unmap(void* mapping) {
+    auto* kept = static_cast<Mapping*>(mapping);
+    ::munmap(kept->address, kept->length);
+    delete kept;
 }
 
 bool isKeptFormat(QImage::Format format) {
@@ -139,28 +157,42 @@ bool writeKeptPicture(const QString& path, const QImage& image) {
 std::optional<QImage> readKeptPicture(const QString& path, QSize expected) {
     if (expected.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     const qint64 rowBytes = static_cast<qint64>(expected.width()) * bytesPerPixel;
-    if (file.size() != headerSize + rowBytes * expected.height())
+    const qint64 fileSize = headerSize + rowBytes * expected.height();
+    // Mapped rather than read: the pages come from the page cache as they are touched, where
+    // reading would copy them into as many fresh pages. Files are only ever replaced by a
+    // rename, never rewritten in place, so the mapping stays the file this start read.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
-    std::array<char, headerSize> header{};
-    if (file.read(header.data(), headerSize) != headerSize ||
-        std::memcmp(header.data(), magic, sizeof(magic)) != 0)
+    struct stat status {};
+    void* mapped = MAP_FAILED;
+    if (::fstat(descriptor, &status) == 0 && status.st_size == fileSize)
+        mapped = ::mmap(nullptr, static_cast<std::size_t>(fileSize), PROT_READ, MAP_PRIVATE,
+                        descriptor, 0);
+    ::close(descriptor);
+    if (mapped == MAP_FAILED)
         return std::nullopt;
-    const auto width = qFromLittleEndian<quint32>(header.data() + 8);
-    const auto height = qFromLittleEndian<quint32>(header.data() + 12);
-    const auto format = static_cast<QImage::Format>(qFromLittleEndian<quint32>(header.data() + 16));
-    if (width != static_cast<quint32>(expected.width()) ||
-        height != static_cast<quint32>(expected.height()) || !isKeptFormat(format))
+    auto* mapping = new Mapping{mapped, static_cast<std::size_t>(fileSize)};
+    const auto* bytes = static_cast<const uchar*>(mapped);
+    const auto width = qFromLittleEndian<quint32>(bytes + 8);
+    const auto height = qFromLittleEndian<quint32>(bytes + 12);
+    const auto format = static_cast<QImage::Format>(qFromLittleEndian<quint32>(bytes + 16));
+    if (std::memcmp(bytes, magic, sizeof(magic)) != 0 ||
+        width != static_cast<quint32>(expected.width()) ||
+        height != static_cast<quint32>(expected.height()) || !isKeptFormat(format)) {
+        unmap(mapping);
         return std::nullopt;
-    QImage image(expected, format);
-    if (image.isNull() || image.bytesPerLine() != rowBytes)
+    }
+    // The image unmaps the file when its last copy goes; it is read-only, so a change made to
+    // a copy goes to pixels of its own.
+    const QImage image(bytes + headerSize, expected.width(), expected.height(), rowBytes, format,
+                       unmap, mapping);
+    if (image.isNull()) {
+        unmap(mapping);
         return std::nullopt;
-    if (file.read(reinterpret_cast<char*>(image.bits()), rowBytes * expected.height()) !=
-            rowBytes * expected.height() ||
-        pixelChecksum(image) != qFromLittleEndian<quint64>(header.data() + checksumOffset))
+    }
+    if (pixelChecksum(image) != qFromLittleEndian<quint64>(bytes + checksumOffset))
         return std::nullopt;
     return image;
 }

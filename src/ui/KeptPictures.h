@@ -29,7 +29,9 @@ QImage keptBuiltinPicture(int number, QSize pixelSize);
 // and the pixel rows, written under another name and renamed into place; true when it was.
 bool writeKeptPicture(const QString& path, const QImage& image);
 // The image of a file written by writeKeptPicture, when it has exactly the size expected, a
-// 32-bit format and the pixels its checksum says; nothing otherwise.
+// 32-bit format and the pixels its checksum says; nothing otherwise. The image is the file
+// mapped read-only (a change to it makes a copy); replacing or removing the file later does
+// not change it.
 std::optional<QImage> readKeptPicture(const QString& path, QSize expected);
 
 } // namespace velotrix

@@ -57,6 +57,31 @@ TEST_F(KeptPicturesTest, AFileReadsBackAsWrittenAndOnlyAsExpected) {
     EXPECT_FALSE(readKeptPicture(m_dir.filePath(QStringLiteral("missing")), QSize(7, 5)));
 }
 
+// An image read from a file keeps its pixels when a later rendering replaces the file or the
+// file is removed, and a change made to it leaves the file as it was.
+TEST_F(KeptPicturesTest, AnImageReadOutlivesItsFileAndChangesOnlyItself) {
+    const QString path = m_dir.filePath(QStringLiteral("p.pixels"));
+    const QImage first = gradient(QImage::Format_ARGB32);
+    ASSERT_TRUE(writeKeptPicture(path, first));
+    std::optional<QImage> read = readKeptPicture(path, first.size());
+    ASSERT_TRUE(read.has_value());
+
+    QImage changed = *read;
+    changed.setPixel(0, 0, qRgba(1, 2, 3, 4));
+    EXPECT_EQ(*read, first);
+    ASSERT_TRUE(readKeptPicture(path, first.size()).has_value()) << "the file is unchanged";
+
+    QImage second = first.copy();
+    second.fill(qRgba(9, 9, 9, 9));
+    ASSERT_TRUE(writeKeptPicture(path, second));
+    EXPECT_EQ(*read, first);
+    EXPECT_EQ(readKeptPicture(path, first.size()), second);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(*read, first);
+    read.reset();
+    EXPECT_EQ(changed.pixel(0, 0), qRgba(1, 2, 3, 4));
+}
+
 TEST_F(KeptPicturesTest, ADamagedFileIsNotRead) {
     const QString path = m_dir.filePath(QStringLiteral("p.pixels"));
     const QImage image = gradient(QImage::Format_RGB32);
