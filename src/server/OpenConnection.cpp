@@ -4,10 +4,17 @@
 
 namespace velotrix::server {
 
-std::unique_ptr<SqlConnection> openConnection(const std::string& url, std::string& error) {
+std::optional<std::string> sqlitePathOf(const std::string& url) {
     constexpr std::string_view SQLITE = "sqlite:";
     if (url.starts_with(SQLITE) && url.size() > SQLITE.size()) {
-        return openSqlite(url.substr(SQLITE.size()), error);
+        return url.substr(SQLITE.size());
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<SqlConnection> openConnection(const std::string& url, std::string& error) {
+    if (std::optional<std::string> path = sqlitePathOf(url)) {
+        return openSqlite(*path, error);
     }
     if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
         return openPostgres(url, error);

@@ -3,6 +3,7 @@
 #include "HttpRoutes.h"
 #include "Output.h"
 #include "commandline/CommandLine.h"
+#include "server/SqlConnection.h"
 #include "server/WalCheckpointer.h"
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <pthread.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -216,13 +219,13 @@ int runServe(const std::vector<std::string>& args) {
     const sigset_t stopSignals = blockStopSignals();
 
     std::string error;
-    constexpr std::string_view SQLITE = "sqlite:";
-    const bool sqlite = options->db.starts_with(SQLITE);
+    const std::optional<std::string> sqlitePath = server::sqlitePathOf(options->db);
+    const bool sqlite = sqlitePath.has_value();
     // SQLite's log is copied into the database file by a thread of its own, not inside the
     // commits that requests wait for.
     std::unique_ptr<server::WalCheckpointer> checkpointer;
     if (sqlite) {
-        checkpointer = server::WalCheckpointer::start(options->db.substr(SQLITE.size()), error);
+        checkpointer = server::WalCheckpointer::start(*sqlitePath, error);
         if (!checkpointer) {
             return failure(error);
         }

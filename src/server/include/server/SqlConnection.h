@@ -51,6 +51,9 @@ public:
 // the url names neither or the connection fails.
 std::unique_ptr<SqlConnection> openConnection(const std::string& url, std::string& error);
 
+// The SQLite file a url names ("sqlite:PATH"); nullopt for any other url.
+std::optional<std::string> sqlitePathOf(const std::string& url);
+
 // Calls SqlConnection::rollback when it goes out of scope without commit.
 class Transaction {
 public:

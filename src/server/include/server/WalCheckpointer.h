@@ -28,7 +28,7 @@ public:
         int restartFrames = 16000; // a log this long starts over after the thread's checkpoint
     };
 
-    // For the SQLite database file at path (the part of the url after "sqlite:"); nullptr
+    // For the SQLite database file at path (sqlitePathOf the database url); nullptr
     // with error set when it cannot be opened. Connections opened before it do not take part.
     static std::unique_ptr<WalCheckpointer> start(const std::string& path, std::string& error);
     static std::unique_ptr<WalCheckpointer> start(const std::string& path, Limits limits,
